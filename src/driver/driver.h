@@ -1,0 +1,47 @@
+// The driver's data area: every piece of state the driver owns, in one object, bound
+// to the simulated PC it runs on. All routines take it as their first argument; tests
+// make as many independent drivers as they like.
+#pragma once
+#include <cstdint>
+
+#include "cursor/cursor_state.h"
+#include "lines/line_mode.h"
+#include "platform/pc.h"
+#include "raster/saved_rect.h"
+#include "raster/write_mode.h"
+#include "state/draw_state.h"
+#include "text/text_mode.h"
+#include "text/text_state.h"
+
+namespace doz {
+
+struct Driver {
+  // `code_segment` is where the host placed the image (its code part); the data part
+  // follows it.
+  explicit Driver(platform::Pc& pc, std::uint16_t code_segment = 0);
+
+  platform::Pc* pc;
+  std::uint8_t* fb;               // display memory, 32 KB at B000:0000
+  std::uint16_t code_segment;
+  std::uint16_t data_segment;
+
+  // Opening and memory.
+  std::uint8_t graphics_open = 0x00;   // GraphicsOpen: 0xFF while open
+  std::uint8_t saved_video_mode = 7;   // SavedVideoMode
+  std::uint8_t saved_video_page = 0;   // SavedVideoPage
+  std::uint16_t work_buffer = 0;       // segment of WorkBuffer and WorkBufferUpper, 0 when none
+
+  state::DrawState state;
+
+  // Write mode and the routine sets it selects.
+  raster::WriteMode write_mode = raster::WriteMode::Or;
+  const raster::ModeOps* raster_mode = &raster::kOrModeOps;
+  const lines::ModeOps* line_mode = &lines::kOrModeOps;
+  const text::ModeOps* text_mode = &text::kOrModeOps;
+
+  raster::SavedRect saved_rect;
+  text::TextState text;
+  cursor::CursorState cursor;
+};
+
+}  // namespace doz

@@ -1,0 +1,21 @@
+// The line routines that honour the write mode, one set per mode.
+#pragma once
+#include <cstdint>
+
+namespace doz {
+struct Driver;
+}
+
+namespace doz::lines {
+
+struct ModeOps {
+  // Screen pixels; see screen_line.h for the contract.
+  void (*screen_line)(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+  void (*styled_screen_line)(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                             std::int16_t y2);
+};
+
+extern const ModeOps kOrModeOps;
+extern const ModeOps kXorModeOps;
+
+}  // namespace doz::lines

@@ -1,0 +1,8 @@
+// The simulated PC's memory: one zeroed 1 MiB array.
+#include "platform/memory.h"
+
+namespace doz::platform {
+
+Memory::Memory() : bytes_(new std::uint8_t[kMemorySize]()) {}
+
+}  // namespace doz::platform
