@@ -12,6 +12,7 @@
 #include "state/draw_state.h"
 #include "text/text_mode.h"
 #include "text/text_state.h"
+#include "text/identification.h"
 
 namespace doz {
 

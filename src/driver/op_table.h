@@ -59,9 +59,9 @@ constexpr ArgInfo F(std::string_view n, K k) { return {n, k}; }
 inline constexpr std::array<OpInfo, kOperationCount> kOperations = [] {
   using namespace detail;
   return std::array<OpInfo, kOperationCount>{{
-    /* 0*/ {"open_graphics", 3, {F("segment_word", K::WordOut), W("max_zoom"), F("status", K::StatusOut)}, R::Word},
+    /* 0*/ {"open_graphics", 3, {F("segment", K::WordOut), W("max_zoom"), F("status", K::StatusOut)}, R::Word},
     /* 1*/ {"close_graphics", 0, {}, R::None},
-    /* 2*/ {"alloc_buffers", 3, {F("segment_word", K::WordOut), W("max_zoom"), F("status", K::StatusOut)}, R::Word},
+    /* 2*/ {"alloc_buffers", 3, {F("segment", K::WordOut), W("max_zoom"), F("status", K::StatusOut)}, R::Word},
     /* 3*/ {"free_buffers", 0, {}, R::None},
     /* 4*/ {"get_work_buffer", 0, {}, R::Far},
     /* 5*/ {"draw_banner", 0, {}, R::None},

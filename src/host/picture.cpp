@@ -1,0 +1,98 @@
+// PNG through libpng, PBM and raw dumps of the display.
+#include "host/picture.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "raster/frame_buffer.h"
+
+namespace doz::host {
+
+namespace {
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 348;
+
+struct File {
+  std::FILE* f = nullptr;
+  ~File() {
+    if (f) std::fclose(f);
+  }
+};
+
+std::string temp_name(const std::string& path) { return path + ".doz-tmp"; }
+
+std::string finish(File& file, const std::string& path, bool ok) {
+  const std::string temp = temp_name(path);
+  if (ok && std::fflush(file.f) != 0) ok = false;
+  if (std::fclose(file.f) != 0) ok = false;
+  file.f = nullptr;
+  if (!ok) {
+    std::remove(temp.c_str());
+    return "cannot write " + path;
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::string m = "cannot write " + path + ": " + std::strerror(errno);
+    std::remove(temp.c_str());
+    return m;
+  }
+  return {};
+}
+
+std::string open_temp(File& file, const std::string& path) {
+  file.f = std::fopen(temp_name(path).c_str(), "wb");
+  if (!file.f) return "cannot write " + path + ": " + std::strerror(errno);
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> screen_rows(const std::uint8_t* display) {
+  std::vector<std::uint8_t> rows(std::size_t{raster::kRowBytes} * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    std::memcpy(&rows[std::size_t{raster::kRowBytes} * y], display + raster::RowTable[y], raster::kRowBytes);
+  return rows;
+}
+
+std::string write_pbm(const std::string& path, const std::uint8_t* display) {
+  File file;
+  if (auto e = open_temp(file, path); !e.empty()) return e;
+  const auto rows = screen_rows(display);
+  bool ok = std::fprintf(file.f, "P4\n%d %d\n", kWidth, kHeight) > 0 &&
+            std::fwrite(rows.data(), 1, rows.size(), file.f) == rows.size();
+  return finish(file, path, ok);
+}
+
+std::string write_raw(const std::string& path, const std::uint8_t* display) {
+  File file;
+  if (auto e = open_temp(file, path); !e.empty()) return e;
+  bool ok = std::fwrite(display, 1, raster::kDisplayBytes, file.f) == raster::kDisplayBytes;
+  return finish(file, path, ok);
+}
+
+std::string write_png(const std::string& path, const std::uint8_t* display) {
+  File file;
+  if (auto e = open_temp(file, path); !e.empty()) return e;
+  auto rows = screen_rows(display);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  volatile bool ok = png && info;
+  if (ok && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file.f);
+    // One-bit grey: a set display bit is a 1 sample, white; background black.
+    png_set_IHDR(png, info, kWidth, kHeight, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < kHeight; ++y) png_write_row(png, &rows[std::size_t{raster::kRowBytes} * y]);
+    png_write_end(png, nullptr);
+  } else {
+    ok = false;
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  return finish(file, path, ok);
+}
+
+}  // namespace doz::host

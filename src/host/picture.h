@@ -1,0 +1,19 @@
+// Writing the screen out: PNG (one bit, set pixels light on dark), binary PBM, and the
+// raw 32 KB of display memory. Each file is written whole under a temporary name and
+// then renamed, so a failure never leaves a partial file behind.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace doz::host {
+
+// The displayed rows top to bottom, 90 bytes each, bit 0x80 the leftmost pixel.
+std::vector<std::uint8_t> screen_rows(const std::uint8_t* display);
+
+// Each returns an empty string on success, else a message.
+std::string write_png(const std::string& path, const std::uint8_t* display);
+std::string write_pbm(const std::string& path, const std::uint8_t* display);
+std::string write_raw(const std::string& path, const std::uint8_t* display);
+
+}  // namespace doz::host

@@ -1,0 +1,28 @@
+// The raster routines that honour the write mode, instantiated once for OR and once
+// for XOR; the write-mode switch picks the set.
+#include "raster/frame_buffer.h"
+#include "raster/span_fill.h"
+#include "raster/write_mode.h"
+#include "driver/driver.h"
+
+namespace doz::raster {
+
+namespace {
+
+template <class Op>
+void plot_pixel_with(Driver& d, std::int16_t column, std::int16_t row) {
+  if (static_cast<std::uint16_t>(column) > kLastColumn || static_cast<std::uint16_t>(row) > 351) return;
+  Op::apply(d.fb[byte_address(column, row)], BitMasks[column & 7]);
+}
+
+template <class Op>
+void raster_set_with(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  if (clip_to_screen(x1, y1, x2, y2)) fill_rows<Op>(d.fb, x1, y1, x2, y2);
+}
+
+}  // namespace
+
+const ModeOps kOrModeOps{plot_pixel_with<OrOp>, raster_set_with<OrOp>};
+const ModeOps kXorModeOps{plot_pixel_with<XorOp>, raster_set_with<XorOp>};
+
+}  // namespace doz::raster

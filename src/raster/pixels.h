@@ -1,0 +1,24 @@
+// Single pixels in screen coordinates: plot_pixel under the write mode, and the fast
+// form for long runs of single pixels (dot grid, circle outlines, point lists).
+// Pixels outside columns 0-719 and rows 0-351 are ignored, so no call can write
+// outside display memory.
+#pragma once
+#include <cstdint>
+
+#include "driver/driver.h"
+
+namespace doz::raster {
+
+inline void plot_pixel(Driver& d, std::int16_t column, std::int16_t row) {
+  d.raster_mode->plot_pixel(d, column, row);
+}
+
+// Makes the display the target of the following plot_pixel_fast calls. The simulated
+// display needs no selection; the call marks where a run of fast plots begins.
+inline void select_frame_buffer(Driver&) {}
+
+inline void plot_pixel_fast(Driver& d, std::int16_t column, std::int16_t row) {
+  d.raster_mode->plot_pixel(d, column, row);
+}
+
+}  // namespace doz::raster
