@@ -1,0 +1,57 @@
+// libFuzzer target over the script reader: any text either parses and runs, or stops
+// with one "FILE:LINE:COLUMN: error: MESSAGE" naming a line of the text; it never
+// crashes. Scripts that parse run against a fresh session, a bounded number of lines.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/script.h"
+#include "host/script_runner.h"
+#include "host/session.h"
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "script fuzzer: %s\n", what.c_str());
+  std::abort();
+}
+
+// "script.doz:LINE:COLUMN: error: MESSAGE" with LINE and COLUMN inside the text.
+void check_message(std::string_view text, const doz::host::ScriptError& e) {
+  const std::string m = doz::host::format_error("script.doz", e);
+  const std::string want = "script.doz:" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": error: ";
+  if (m.compare(0, want.size(), want) != 0 || m.size() == want.size()) fail("malformed message: " + m);
+  if (m.find('\n') != std::string::npos) fail("message spans lines: " + m);
+  int lines = 1;
+  for (char c : text) lines += c == '\n';
+  if (e.line < 1 || e.line > lines) fail("line out of range: " + m);
+  std::size_t start = 0;
+  for (int l = 1; l < e.line; ++l) start = text.find('\n', start) + 1;
+  std::size_t end = text.find('\n', start);
+  if (end == std::string_view::npos) end = text.size();
+  if (e.column < 1 || static_cast<std::size_t>(e.column) > end - start + 1) fail("column out of range: " + m);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::vector<doz::host::Statement> statements;
+  if (auto e = doz::host::parse_script(text, statements)) {
+    check_message(text, *e);
+    return 0;
+  }
+  std::string error;
+  auto session = doz::host::Session::create({}, error);
+  if (!session) fail("no session: " + error);
+  std::vector<std::string> out;
+  std::size_t n = 0;
+  for (const auto& st : statements) {
+    if (++n > 64) break;
+    doz::host::run_statement(*session, st, out);
+  }
+  return 0;
+}
