@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build and an address + undefined-behaviour
-# sanitizer build, each with the whole CTest suite.
+# sanitizer build, each with the whole CTest suite; then, where clang 14 and its fuzzer
+# runtime are installed, each fuzzer for a minute from its corpus (DOZ_FUZZ_SECONDS,
+# 0 to skip).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -12,3 +14,15 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDOZ_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+fuzz_seconds="${DOZ_FUZZ_SECONDS:-60}"
+probe="$(mktemp -d)"
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' > "$probe/probe.cpp"
+if [ "$fuzz_seconds" -gt 0 ] && command -v clang++-14 > /dev/null &&
+   clang++-14 -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" 2> /dev/null; then
+  rm -rf "$probe"
+  ./fuzz/run.sh "$fuzz_seconds" all
+else
+  rm -rf "$probe"
+  echo "fuzz: skipped (needs clang++-14 and libclang-rt-14-dev)"
+fi

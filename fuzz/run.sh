@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the fuzzers with clang 14 (address, undefined-behaviour and fuzzer
+# instrumentation) in build-fuzz/ and runs each from its committed corpus for
+# SECONDS seconds (default 60). New inputs go to a scratch corpus (CORPUS_DIR, default
+# a temporary directory), never into the repository; a finding stops the run with
+# status 1 and leaves its input in ARTIFACT_DIR (default build-fuzz/artifacts).
+# Usage: fuzz/run.sh [SECONDS] [table|script|all]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+which="${2:-all}"
+jobs="${FUZZ_JOBS:-1}"
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DDOZ_BUILD_FUZZERS=ON -DDOZ_BUILD_TESTS=OFF > /dev/null
+cmake --build build-fuzz -j "${BUILD_JOBS:-$(nproc)}" --target table_fuzzer script_fuzzer
+
+if [ -n "${CORPUS_DIR:-}" ]; then
+  corpus_root="$CORPUS_DIR"
+else
+  corpus_root="$(mktemp -d)"
+  trap 'rm -rf "$corpus_root"' EXIT
+fi
+artifacts="${ARTIFACT_DIR:-$PWD/build-fuzz/artifacts}"
+mkdir -p "$artifacts"
+
+run() {
+  local name="$1"
+  shift
+  mkdir -p "$corpus_root/$name"
+  echo "fuzz: $name for ${seconds}s (scratch corpus $corpus_root/$name)"
+  local fork=()
+  [ "$jobs" -gt 1 ] && fork=(-fork="$jobs")
+  "./build-fuzz/fuzz/${name}_fuzzer" "${fork[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/$name-" "$@" \
+    "$corpus_root/$name" "fuzz/corpus/$name" 2> "$corpus_root/$name.log" || {
+    tail -n 60 "$corpus_root/$name.log" >&2
+    echo "fuzz: $name found a problem; its input is in $artifacts" >&2
+    return 1
+  }
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec)|DONE' "$corpus_root/$name.log" | tail -n 3
+}
+
+status=0
+if [ "$which" = all ] || [ "$which" = table ]; then run table || status=1; fi
+if [ "$which" = all ] || [ "$which" = script ]; then run script -max_len=4096 -dict=fuzz/script.dict || status=1; fi
+exit "$status"
