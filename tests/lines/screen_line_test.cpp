@@ -10,6 +10,7 @@
 #include "driver/write_mode_switch.h"
 #include "lines/screen_line.h"
 #include "raster/frame_buffer.h"
+#include "raster/rectangles.h"
 #include "support/picture.h"
 #include "support/rig.h"
 #include "lines/reference_lines.h"
@@ -155,6 +156,22 @@ TEST(ScreenLine, DrawnTwiceUnderXorRestoresTheScreen) {
     lines::screen_line(rig.d(), c.x1, c.y1, c.x2, c.y2);
     lines::screen_line(rig.d(), c.x2, c.y2, c.x1, c.y1);
     ASSERT_EQ(std::memcmp(before.data(), rig.fb(), 0x8000), 0) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+  }
+}
+
+// The one-column rectangle fill walks its column itself; it must set what the
+// vertical run sets, also when the column reaches off the screen.
+TEST(ScreenLine, VerticalRunMatchesTheOneColumnFill) {
+  std::mt19937 rng(13);
+  std::uniform_int_distribution<int> col(-5, 724), row(-40, 400);
+  for (int i = 0; i < 500; ++i) {
+    const auto x = static_cast<std::int16_t>(col(rng));
+    auto y1 = static_cast<std::int16_t>(row(rng)), y2 = static_cast<std::int16_t>(row(rng));
+    if (y1 > y2) std::swap(y1, y2);
+    Rig line, fill;
+    lines::screen_line(line.d(), x, y1, x, y2);
+    raster::raster_set(fill.d(), x, y1, x, y2);
+    ASSERT_EQ(std::memcmp(line.fb(), fill.fb(), 0x8000), 0) << x << " " << y1 << "-" << y2;
   }
 }
 
