@@ -102,10 +102,12 @@ TEST(StyledLines, ScreenRoutineMatchesThePixelModel) {
 // Every styled pixel is a pixel of the solid line between the same ends.
 TEST(StyledLines, VisitsThePixelsOfTheSolidLine) {
   std::mt19937 rng(8);
+  Rig solid, dashed;
   for (int i = 0; i < 200; ++i) {
     const testing::LineCase c = testing::random_screen_line(rng);
     if (c.x1 == c.x2 && c.y1 == c.y2) continue;
-    Rig solid, dashed;
+    solid.clear_screen();
+    dashed.clear_screen();
     lines::screen_line(solid.d(), c.x1, c.y1, c.x2, c.y2);
     lines::styled_screen_line(dashed.d(), c.x1, c.y1, c.x2, c.y2);
     for (std::uint32_t b = 0; b < 0x8000; ++b)
