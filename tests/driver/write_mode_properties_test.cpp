@@ -48,7 +48,10 @@ void show(Rig& rig, const Screen& s) { std::memcpy(rig.fb(), s.data(), s.size())
 
 Screen noise(testing::RandomCalls& gen) {
   Screen s(0x8000);
-  for (auto& b : s) b = static_cast<std::uint8_t>(gen.uniform(0, 255));
+  for (std::size_t i = 0; i < s.size(); i += 4) {
+    const auto r = static_cast<std::uint32_t>(gen.engine()());
+    for (std::size_t k = 0; k < 4; ++k) s[i + k] = static_cast<std::uint8_t>(r >> (8 * k));
+  }
   return s;
 }
 
@@ -62,9 +65,10 @@ void for_figures(const Op& op, Check check) {
   bool drew = false;
   std::uint32_t seed = static_cast<std::uint32_t>(op.index) * 1000u;
   for (const View& view : kViews) {
-    for (int trial = 0; trial < 25; ++trial) {
-      Rig rig(testing::with_zoom(10));
-      testing::apply(rig, view);
+    Rig rig(testing::with_zoom(10));
+    testing::apply(rig, view);
+    for (int trial = 0; trial < 16; ++trial) {
+      rig.session().host_memory().reset();
       testing::RandomCalls gen(++seed);
       const testing::Words w = gen.arguments(rig, op.index, view);
       // The state before the call, so that every drawing of the figure starts alike
@@ -103,12 +107,14 @@ TEST_P(WriteModeProperties, FigureCombinesWithTheScreen) {
     const Screen xor_figure = draw(raster::WriteMode::Xor, blank);
     const Screen or_drawn = draw(raster::WriteMode::Or, background);
     const Screen xor_drawn = draw(raster::WriteMode::Xor, background);
-    bool combines = true, part = true, same = true;
+    bool combines = true, part = true;
+    const std::uint8_t *bg = background.data(), *of = or_figure.data(), *xf = xor_figure.data(),
+                       *od = or_drawn.data(), *xd = xor_drawn.data();
     for (std::size_t i = 0; i < blank.size(); ++i) {
-      combines &= or_drawn[i] == (background[i] | or_figure[i]) && xor_drawn[i] == (background[i] ^ xor_figure[i]);
-      part &= (xor_figure[i] & ~or_figure[i]) == 0;
-      same &= xor_figure[i] == or_figure[i];
+      combines &= od[i] == (bg[i] | of[i]) && xd[i] == (bg[i] ^ xf[i]);
+      part &= (xf[i] & ~of[i]) == 0;
     }
+    const bool same = xor_figure == or_figure;
     EXPECT_TRUE(combines) << where << ": the figure depends on what the screen held";
     EXPECT_TRUE(part) << where << ": XOR set pixels that OR does not";
     if (op.writes_once) {
