@@ -155,13 +155,11 @@ std::string MemoryGuard::call(int index, const std::uint16_t* words, driver::OpR
       return;
     }
   };
-  if (std::memcmp(m, shadow_.data(), platform::kMemorySize) != 0) {
-    for (Span s : spans) {
-      compare_gap(from, s.begin);
-      from = s.end;
-    }
-    compare_gap(from, platform::kMemorySize);
+  for (Span s : spans) {
+    compare_gap(from, s.begin);
+    from = s.end;
   }
+  compare_gap(from, platform::kMemorySize);
   for (Span s : spans) std::memcpy(shadow_.data() + s.begin, m + s.begin, s.end - s.begin);
   if (violation.empty()) violation = check_arena();
   if (!violation.empty()) {
