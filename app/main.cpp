@@ -20,8 +20,8 @@ namespace {
 using namespace doz;
 
 constexpr const char* kUsage =
-    "usage: doz run SCRIPT [--png FILE] [--pbm FILE] [--raw FILE] [--trace]\n"
-    "                      [--signature N] [--dos-memory PARAGRAPHS]\n"
+    "usage: doz run SCRIPT [--png FILE] [--pbm FILE] [--raw FILE] [--capture FILE]\n"
+    "                      [--trace] [--signature N] [--dos-memory PARAGRAPHS]\n"
     "SCRIPT '-' reads the script from standard input.\n";
 
 int usage_error(const std::string& message) {
@@ -43,6 +43,7 @@ bool parse_number(const std::string& text, long low, long high, long& out) {
 struct RunOptions {
   std::string script;
   std::string png, pbm, raw;
+  std::string capture;  // the rows of the last capture_rows, as a PBM
   bool trace = false;
   host::SessionOptions session;
 };
@@ -92,9 +93,12 @@ int run(const RunOptions& o) {
   };
   flush_console();
   std::vector<std::string> lines;
+  std::optional<host::CapturedRows> captured;
   for (const auto& st : statements) {
     lines.clear();
-    host::run_statement(*session, st, lines);
+    host::CapturedRows c;
+    host::run_statement(*session, st, lines, &c);
+    if (c.taken) captured = std::move(c);
     flush_console();
     for (const auto& l : lines) std::printf("%s\n", l.c_str());
   }
@@ -108,6 +112,16 @@ int run(const RunOptions& o) {
                             Output{o.raw, host::write_raw}}) {
     if (out.path.empty()) continue;
     if (auto e = out.write(out.path, display); !e.empty()) {
+      std::fprintf(stderr, "doz: %s\n", e.c_str());
+      return 1;
+    }
+  }
+  if (!o.capture.empty()) {
+    if (!captured) {
+      std::fprintf(stderr, "doz: --capture: the script captured no rows (no capture_rows with a work buffer)\n");
+      return 1;
+    }
+    if (auto e = host::write_pbm_rows(o.capture, captured->bytes); !e.empty()) {
       std::fprintf(stderr, "doz: %s\n", e.c_str());
       return 1;
     }
@@ -126,9 +140,9 @@ int run_command(const std::vector<std::string>& args) {
       return true;
     };
     std::string v;
-    if (a == "--png" || a == "--pbm" || a == "--raw") {
+    if (a == "--png" || a == "--pbm" || a == "--raw" || a == "--capture") {
       if (!value(v) || v.empty()) return usage_error(a + " needs a file name");
-      (a == "--png" ? o.png : a == "--pbm" ? o.pbm : o.raw) = v;
+      (a == "--png" ? o.png : a == "--pbm" ? o.pbm : a == "--raw" ? o.raw : o.capture) = v;
     } else if (a == "--trace") {
       o.trace = true;
     } else if (a == "--signature") {
