@@ -6,21 +6,13 @@
 
 #include "raster/frame_buffer.h"
 #include "state/mapping.h"
+#include "state/zoom_span.h"
 
 namespace doz::cursor {
 
 namespace {
 
 constexpr std::int32_t kArrowRows = 15;
-
-// World offsets the zoom table maps at the current zoom: the part set_zoom builds
-// (720 x Z entries, or the largest multiple of Z not above 32767), no more than the
-// table's block holds.
-std::int32_t zoom_span(const Driver& d) {
-  const std::int32_t z = state::zoom_divisor(d);
-  const std::int32_t quotients = z * raster::kRowWidth <= 32767 ? raster::kRowWidth : 32767 / z;
-  return std::min<std::int32_t>(quotients * z, d.state.zoom_table_entries);
-}
 
 }  // namespace
 
@@ -30,7 +22,8 @@ bool draw_arrow(Driver& d, std::int16_t x, std::int16_t y) {
   std::int32_t sy = std::int32_t{y} - w.ymin;
   if (sx < 0 || sy < 0) return false;
   if (d.state.zoom != 1) {
-    if (d.state.zoom_table != 0 && (sx >= zoom_span(d) || sy >= zoom_span(d))) return false;
+    const std::int32_t span = state::zoom_span(d);
+    if (d.state.zoom_table != 0 && (sx >= span || sy >= span)) return false;
     sx = state::zoom_lookup(d, static_cast<std::uint16_t>(sx));
     sy = state::zoom_lookup(d, static_cast<std::uint16_t>(sy));
   }

@@ -4,6 +4,7 @@
 #include "text/bitmap_blocks.h"
 
 #include "state/mapping.h"
+#include "state/zoom_span.h"
 #include "text/blit_block.h"
 #include "text/block_transform.h"
 
@@ -11,11 +12,13 @@ namespace doz::text {
 
 namespace {
 
-// v / Z truncated, v >= 0: a zoom-table lookup while v fits a word (as the mapping
-// does), a plain division beyond, where no table reaches.
+// v / Z truncated, v >= 0: a zoom-table lookup within the part of the table built for
+// Z, a plain division beyond it, where a cut far outside the window can reach. Without
+// a table the offset maps as itself, as everywhere else.
 std::int64_t zoom_quotient(const Driver& d, std::int64_t v) {
   if (d.state.zoom == 1) return v;
-  if (v <= 0xFFFF) return state::zoom_lookup(d, static_cast<std::uint16_t>(v));
+  if (d.state.zoom_table == 0) return v;
+  if (v < state::zoom_span(d)) return state::zoom_lookup(d, static_cast<std::uint16_t>(v));
   return v / state::zoom_divisor(d);
 }
 

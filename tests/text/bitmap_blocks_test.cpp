@@ -114,6 +114,19 @@ TEST(BitmapBlock, CutsAtZoomRoundUpAndTheOriginTruncatesTowardZero) {
   }
 }
 
+// Regression: a cut far outside the window was looked up in the zoom table beyond the
+// part built for the zoom, where entries still hold their own index, so the left cut of
+// a long block came out twice too large and nothing was drawn.
+TEST(BitmapBlock, CutsBeyondTheBuiltTableAreDividedExactly) {
+  Rig rig(testing::with_zoom(3));  // the block holds 2160 entries; zoom 2 builds 1440
+  state::set_zoom(rig.d(), 2);
+  state::set_clip_window(rig.d(), 0, 0, 1439, 695);
+  draw_at(rig, Bytes(100, 0xFF), 1, 100, -1500, 0);  // left cut 750 pixels: 94 bytes
+  EXPECT_EQ(testing::set_pixel_count(rig.fb()), 48);
+  EXPECT_TRUE(testing::picture_is(rig.fb(), 0, 0, {"..XXXX"}));
+  EXPECT_TRUE(testing::picture_is(rig.fb(), 48, 0, {"XX.."}));
+}
+
 // A plain model of a block on the screen: source row k and byte j are drawn when the
 // whole band of world units they stand for lies in the window and all eight pixels of
 // the byte lie on the screen, at row0 + k and column0 + 8j with the origin truncated.
