@@ -96,7 +96,9 @@ constexpr Source kAlternateSymbols[0x1B] = {
 // The printable characters 0x21 to 0x7F. Capitals and digits stand on x = 0 to 4,
 // y = -7 to 0 (y grows downward); lower case has its x-height at y = -4 and its
 // descenders at y = 2. Corners of round letters are cut by one unit, which keeps
-// them round at size 2 and above and still clean at one unit per pixel.
+// them round at size 2 and above and still clean at one unit per pixel. The points of
+// . , : ; are one-unit boxes, which stay dots at every size; the dots over i and j and
+// under ! and ? are one-unit strokes in line with their stems.
 constexpr Source kPrintable[0x7F - 0x21 + 1] = {
     glyph("2,-7 2,-3; 2,-1 2,0"),                                       // !
     glyph("1,-7 1,-5; 3,-7 3,-5"),                                      // "
@@ -109,9 +111,9 @@ constexpr Source kPrintable[0x7F - 0x21 + 1] = {
     glyph("1,-7 3,-5 3,-2 1,0"),                                        // )
     glyph("2,-6 2,-2; 0,-6 4,-2; 0,-2 4,-6"),                           // *
     glyph("2,-5 2,-1; 0,-3 4,-3"),                                      // +
-    glyph("2,-1 2,0 1,1", 9),                                           // ,
+    glyph("1,0 1,-1 2,-1 2,0 1,1", 9),                                  // ,
     glyph("0,-3 4,-3"),                                                 // -
-    glyph("2,-1 2,0"),                                                  // .
+    glyph("1,0 1,-1 2,-1 2,0 1,0"),                                     // .
     glyph("0,0 4,-7"),                                                  // /
     glyph("1,0 0,-1 0,-6 1,-7 3,-7 4,-6 4,-1 3,0 1,0; 1,-2 3,-5"),      // 0
     glyph("1,-6 2,-7 2,0; 1,0 3,0"),                                    // 1
@@ -123,8 +125,8 @@ constexpr Source kPrintable[0x7F - 0x21 + 1] = {
     glyph("0,-7 4,-7 4,-6 1,-3 1,0"),                                   // 7
     glyph("3,-4 4,-5 4,-6 3,-7 1,-7 0,-6 0,-5 1,-4 3,-4 4,-3 4,-1 3,0 1,0 0,-1 0,-3 1,-4"),  // 8
     glyph("0,0 3,0 4,-1 4,-6 3,-7 1,-7 0,-6 0,-4 1,-3 4,-3"),           // 9
-    glyph("2,-4 2,-3; 2,-1 2,0"),                                       // :
-    glyph("2,-4 2,-3; 2,-1 2,0 1,1", 9),                                // ;
+    glyph("1,-3 1,-4 2,-4 2,-3 1,-3; 1,0 1,-1 2,-1 2,0 1,0"),           // :
+    glyph("1,-3 1,-4 2,-4 2,-3 1,-3; 1,0 1,-1 2,-1 2,0 1,1", 9),        // ;
     glyph("4,-6 1,-3 4,0"),                                             // <
     glyph("0,-4 4,-4; 0,-2 4,-2"),                                      // =
     glyph("0,-6 3,-3 0,0"),                                             // >

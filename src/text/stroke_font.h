@@ -8,7 +8,7 @@
 namespace doz::text {
 
 // Words of glyph data, every glyph with its terminating 0 word, shared glyphs once.
-inline constexpr std::uint16_t StrokeGlyphDataWords = 1067;
+inline constexpr std::uint16_t StrokeGlyphDataWords = 1083;
 
 // Index entries are word offsets into StrokeGlyphData of a glyph's first step.
 extern const std::array<std::uint16_t, 128> StrokeMainIndex;
