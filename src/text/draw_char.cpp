@@ -1,6 +1,8 @@
 // draw_char: one bitmap-font character into display memory, built once for OR and once
 // for XOR. Reached through d.text_mode by bitmap text, the banner and stroke text's
 // size-1 fallback.
+#include <algorithm>
+
 #include "driver/driver.h"
 #include "raster/frame_buffer.h"
 #include "raster/write_mode.h"
@@ -33,8 +35,9 @@ std::uint16_t row_start(std::int32_t row) {
 // Applies `write(offset, bits)` to rows first..last of the cell, bottom up, starting at
 // the row-start offset `o` of row `first`.
 template <class Write>
-void climb(std::uint16_t o, const std::uint8_t (&pattern)[kBarRow + 1], int first, int last, Write write) {
-  for (int k = first; k <= last; ++k) {
+void climb(std::uint16_t o, const std::uint8_t (&pattern)[kBarRow + 1], std::int32_t first, std::int32_t last,
+           Write write) {
+  for (std::int32_t k = first; k <= last; ++k) {
     write(o, pattern[k]);
     o = raster::previous_row(o);
   }
@@ -56,10 +59,9 @@ void draw_char_with(Driver& d, std::uint8_t code, std::int16_t column, std::int1
 
   // Cell rows k = first..last lie on screen rows row - k within the writable range.
   const std::int32_t bottom = row;
-  int first = 0;
-  int last = (code & 0x80) != 0 ? kBarRow : kGlyphRows - 1;
-  if (bottom > kLowestRow) first = static_cast<int>(bottom > kLowestRow + kBarRow ? kBarRow + 1 : bottom - kLowestRow);
-  if (bottom - last < kHighestRow) last = static_cast<int>(bottom - kHighestRow);
+  const std::int32_t top = (code & 0x80) != 0 ? kBarRow : kGlyphRows - 1;
+  const std::int32_t first = std::max<std::int32_t>(0, bottom - kLowestRow);
+  const std::int32_t last = std::min<std::int32_t>(top, bottom - kHighestRow);
   if (first > last) return;
 
   // Columns: the glyph byte lands shifted right by `shift` in byte `left`, and what it

@@ -157,6 +157,16 @@ TEST(DrawChar, OverbarAboveTheTopLandsInTheUndisplayedTails) {
   }
 }
 
+// Climbing from row 0 stays in the bank tails for fifteen rows only: the sixteenth
+// step comes out on row 347, so a first version that allowed row -16 drew the top of a
+// cell far above the screen onto the bottom row.
+TEST(DrawChar, NothingAboveRowMinus15ReachesTheBottomRow) {
+  Rig rig;
+  draw(rig, 0xFF, 8, -9);  // block rows -9 to -15 and -16, the bar on -18
+  draw(rig, 0xFF, 704, -8);
+  EXPECT_EQ(testing::set_pixel_count(rig.fb()), 0);
+}
+
 // Cells partly or wholly off the screen, as a ScreenOffset can place them: only their
 // on-screen pixels change, nothing wraps to another row or the far edge, and no byte
 // beyond the 32 KB of display memory is written.
