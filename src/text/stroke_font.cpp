@@ -86,8 +86,8 @@ constexpr Source kAlternateSymbols[0x1B] = {
     steps("D8,0 D0,-8 D8,0 D0,8 D8,0"),                                 // 0x13
     steps("D12,0 D-6,-2 D0,4 D6,-2"),                                   // 0x14
     steps("M12,0 D-12,0 D6,-2 D0,4 D-6,-2"),                            // 0x15
-    steps("M0,-1 D4,0 M0,-1 D-4,-2 D4,-2"),                             // 0x16 greater-or-equal
-    steps("M0,-1 D4,0 M-4,-1 D4,-2 D-4,-2"),                            // 0x17 less-or-equal
+    steps("M0,-1 D4,0 M0,-1 D-4,-2 D4,-2"),                             // 0x16 greater-or-equal by name; the strokes make < over a bar
+    steps("M0,-1 D4,0 M-4,-1 D4,-2 D-4,-2"),                            // 0x17 less-or-equal by name; the strokes make > over a bar
     steps("M0,-2 D6,0 M0,-2 D-6,0 M5,-2 D-4,6"),                        // 0x18 not-equal
     steps("M7,-1 D0,1 D-7,0 D3,-3 D-3,-3 D7,0 D0,1"),                   // 0x19 capital sigma
     steps("M2,0 D0,-6 M-2,0 D7,0 D-2,0 D0,6"),                          // 0x1A pi
