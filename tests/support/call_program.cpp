@@ -14,7 +14,7 @@
 #include "driver/op_table.h"
 #include "host/session.h"
 #include "platform/far.h"
-#include "support/memory_guard.h"
+#include "support/call_guard.h"
 
 namespace doz::testing {
 
@@ -93,7 +93,7 @@ void fill_host_data(platform::Memory& memory, ByteSource& in) {
 
 class Program {
  public:
-  Program(host::Session& session, MemoryGuard& guard, ByteSource& in)
+  Program(host::Session& session, CallGuard& guard, ByteSource& in)
       : s_(session), guard_(guard), in_(in) {}
 
   std::uint16_t zoom() {
@@ -220,7 +220,7 @@ class Program {
   }
 
   host::Session& s_;
-  MemoryGuard& guard_;
+  CallGuard& guard_;
   ByteSource& in_;
 };
 
@@ -262,7 +262,7 @@ ProgramOutcome run_program(const std::uint8_t* data, std::size_t size, const Pro
   const std::uint8_t freed = in.byte();
   fill_host_data(session->pc().memory(), in);
 
-  MemoryGuard guard(*session);
+  CallGuard guard(*session);
   for (std::size_t i = 0; i < held.size(); ++i) {
     if (freed & (1u << i)) {
       session->pc().dos().free(held[i].first);

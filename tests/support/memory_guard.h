@@ -1,67 +1,53 @@
-// The memory guard: after each operation called through the table, checks that no byte
-// of the simulated PC changed outside what the call may write, and that the DOS arena
-// holds exactly the driver's image and its own blocks. Used by the table fuzzer and by
-// the property tests.
+// A snapshot of the simulated PC's whole memory, for tests that an operation writes
+// nothing outside display memory, the driver's blocks and the host words it is given.
 #pragma once
 #include <cstdint>
-#include <string>
+#include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include "driver/dispatch.h"
-#include "driver/op_table.h"
-#include "host/session.h"
+#include "platform/far.h"
+#include "platform/memory.h"
 
 namespace doz::testing {
 
-// Linear byte ranges [begin, end) of the 1 MiB memory.
-struct Span {
-  std::uint32_t begin = 0;
-  std::uint32_t end = 0;
-};
-
 class MemoryGuard {
  public:
-  explicit MemoryGuard(host::Session& session);
+  explicit MemoryGuard(const platform::Memory& memory)
+      : memory_(memory), before_(memory.data(), memory.data() + platform::kMemorySize) {}
 
-  // Takes the current memory as the reference; call after the host itself wrote memory.
-  void sync();
+  // Linear bytes [start, start + bytes) may change.
+  void allow(std::uint32_t start, std::uint32_t bytes) { allowed_.emplace_back(start, start + bytes); }
+  void allow_display() { allow(std::uint32_t{platform::kDisplaySegment} << 4, platform::kDisplaySize); }
+  void allow_block(std::uint16_t segment, std::uint32_t bytes) { allow(std::uint32_t{segment} << 4, bytes); }
 
-  // A DOS block the host holds for itself: the arena check expects it, and its bytes
-  // must not change.
-  void add_host_block(std::uint16_t segment, std::uint16_t paragraphs);
+  // The first changed byte outside the allowed ranges.
+  std::optional<std::uint32_t> stray_write() const {
+    const std::uint8_t* now = memory_.data();
+    for (std::uint32_t i = 0; i < platform::kMemorySize; ++i) {
+      if (now[i] == before_[i] || is_allowed(i)) continue;
+      return i;
+    }
+    return std::nullopt;
+  }
 
-  // Calls the operation at `index` through the EntryTable with `words` (as many as the
-  // table lists for it) and checks what it changed. Returns an empty string when all
-  // is well, else a description of the first violation.
-  std::string call(int index, const std::uint16_t* words, driver::OpResult* result = nullptr);
-
-  // The ranges the operation at `index` with `words` may write, given the driver's
-  // blocks now: the host words its written arguments name, display memory, the current
-  // ZoomTable and WorkBuffer blocks, and for the four memory operations the DOS control
-  // blocks and free areas of the arena.
-  std::vector<Span> allowed(int index, const std::uint16_t* words) const;
-
-  // The arena check alone: the chain is intact and the allocated blocks are exactly the
-  // image, the ZoomTable and the WorkBuffer the driver holds, each large enough.
-  std::string check_arena() const;
+  // Forgets the allowed ranges and takes a new snapshot.
+  void reset() {
+    allowed_.clear();
+    std::memcpy(before_.data(), memory_.data(), platform::kMemorySize);
+  }
 
  private:
-  struct Block {
-    std::uint16_t mcb = 0;
-    std::uint16_t size = 0;  // [paragraphs]
-    bool free = false;
-  };
-  std::vector<Block> chain() const;
-  std::vector<Span> driver_blocks() const;
+  bool is_allowed(std::uint32_t i) const {
+    for (const auto& [lo, hi] : allowed_)
+      if (i >= lo && i < hi) return true;
+    return false;
+  }
 
-  host::Session& session_;
-  std::vector<std::pair<std::uint16_t, std::uint16_t>> host_blocks_;  // segment, paragraphs
-  std::vector<std::uint8_t> shadow_;  // memory as it must be outside the allowed ranges
+  const platform::Memory& memory_;
+  std::vector<std::uint8_t> before_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> allowed_;
 };
-
-// The bytes a written argument of this kind occupies: StatusOut one byte, WordOut one
-// word, CaptureOut the three words of a CaptureDescriptor; 0 for the others.
-int written_bytes(driver::ArgKind kind);
 
 }  // namespace doz::testing

@@ -1,6 +1,6 @@
-// The memory guard itself: what it lets a call write, and that it reports a stray
+// The call guard itself: what it lets a call write, and that it reports a stray
 // byte, a broken DOS chain, a lost block and a driver block smaller than it is used.
-#include "support/memory_guard.h"
+#include "support/call_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +11,17 @@ namespace doz {
 namespace {
 
 using platform::Far;
-using testing::MemoryGuard;
+using testing::CallGuard;
 using testing::Rig;
 
 constexpr int kOpenGraphics = 0, kFreeBuffers = 3, kGetScreenExtent = 6, kNoOp3 = 18,
               kFillRect = 44, kCaptureRows = 51;
 
-TEST(MemoryGuard, LetsACallWriteItsOwnWordsEvenAcrossTheSegmentEdge) {
+TEST(CallGuard, LetsACallWriteItsOwnWordsEvenAcrossTheSegmentEdge) {
   Rig rig(testing::closed());
   const Far status = rig.reserve(1);
   const Far segment = rig.reserve(2);
-  MemoryGuard guard(rig.session());
+  CallGuard guard(rig.session());
   const std::uint16_t open[] = {segment.offset, segment.segment, 10, status.offset, status.segment};
   EXPECT_EQ(guard.call(kOpenGraphics, open), "");
   // The row word's second byte wraps to offset 0 of the same segment.
@@ -34,9 +34,9 @@ TEST(MemoryGuard, LetsACallWriteItsOwnWordsEvenAcrossTheSegmentEdge) {
   EXPECT_EQ(guard.call(kFreeBuffers, nullptr), "");
 }
 
-TEST(MemoryGuard, AllowsTheCaptureDescriptorsThreeWordsAndNoMore) {
+TEST(CallGuard, AllowsTheCaptureDescriptorsThreeWordsAndNoMore) {
   Rig rig;
-  MemoryGuard guard(rig.session());
+  CallGuard guard(rig.session());
   const std::uint16_t words[] = {0, 1, 0x0010, 0x1100};
   bool inside[8] = {};
   for (testing::Span s : guard.allowed(kCaptureRows, words))
@@ -45,9 +45,9 @@ TEST(MemoryGuard, AllowsTheCaptureDescriptorsThreeWordsAndNoMore) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(inside[i], i < 6) << "descriptor byte " << i;
 }
 
-TEST(MemoryGuard, ReportsAByteChangedOutsideTheCallsMemory) {
+TEST(CallGuard, ReportsAByteChangedOutsideTheCallsMemory) {
   Rig rig;
-  MemoryGuard guard(rig.session());
+  CallGuard guard(rig.session());
   rig.memory().write8(0x15432, 0x77);  // as if the call had written host memory
   const std::uint16_t words[] = {1, 2, 3};
   const std::string v = guard.call(kNoOp3, words);
@@ -57,26 +57,26 @@ TEST(MemoryGuard, ReportsAByteChangedOutsideTheCallsMemory) {
   EXPECT_EQ(guard.call(kNoOp3, words), "");
 }
 
-TEST(MemoryGuard, ReportsADosControlBlockChangedByADrawingCall) {
+TEST(CallGuard, ReportsADosControlBlockChangedByADrawingCall) {
   Rig rig;
-  MemoryGuard guard(rig.session());
+  CallGuard guard(rig.session());
   const std::uint32_t work_buffer_mcb = (std::uint32_t{rig.d().work_buffer} - 1) << 4;
   rig.memory().write8(work_buffer_mcb + 3, 0x12);
   const std::uint16_t rect[] = {0, 0, 10, 10};
   EXPECT_NE(guard.call(kFillRect, rect).find("wrote outside its memory"), std::string::npos);
 }
 
-TEST(MemoryGuard, ReportsABrokenChainALostBlockAndATooSmallBlock) {
+TEST(CallGuard, ReportsABrokenChainALostBlockAndATooSmallBlock) {
   {
     Rig rig;
-    MemoryGuard guard(rig.session());
+    CallGuard guard(rig.session());
     rig.memory().write8((std::uint32_t{rig.d().work_buffer} - 1) << 4, 'X');
     guard.sync();
     EXPECT_NE(guard.call(kFreeBuffers, nullptr).find("the DOS chain is broken"), std::string::npos);
   }
   {
     Rig rig;
-    MemoryGuard guard(rig.session());
+    CallGuard guard(rig.session());
     const platform::DosAnswer lost = rig.pc().dos().allocate(16);
     ASSERT_TRUE(lost.ok);
     EXPECT_NE(guard.check_arena().find("belongs to nobody"), std::string::npos);
@@ -85,7 +85,7 @@ TEST(MemoryGuard, ReportsABrokenChainALostBlockAndATooSmallBlock) {
   }
   {
     Rig rig(testing::with_zoom(10));
-    MemoryGuard guard(rig.session());
+    CallGuard guard(rig.session());
     EXPECT_EQ(guard.check_arena(), "");
     rig.d().state.zoom_table_entries = static_cast<std::uint16_t>(rig.d().state.zoom_table_entries + 8);
     EXPECT_NE(guard.check_arena().find("the ZoomTable at"), std::string::npos);

@@ -1,6 +1,6 @@
-// The memory guard: a shadow of the 1 MiB compared after every call outside the ranges
+// The call guard: a shadow of the 1 MiB compared after every call outside the ranges
 // the call may write, and a walk of the DOS chain that accounts for every block.
-#include "support/memory_guard.h"
+#include "support/call_guard.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,18 +59,18 @@ int written_bytes(driver::ArgKind kind) {
   }
 }
 
-MemoryGuard::MemoryGuard(host::Session& session) : session_(session) { sync(); }
+CallGuard::CallGuard(host::Session& session) : session_(session) { sync(); }
 
-void MemoryGuard::sync() {
+void CallGuard::sync() {
   const std::uint8_t* m = session_.pc().memory().data();
   shadow_.assign(m, m + platform::kMemorySize);
 }
 
-void MemoryGuard::add_host_block(std::uint16_t segment, std::uint16_t paragraphs) {
+void CallGuard::add_host_block(std::uint16_t segment, std::uint16_t paragraphs) {
   host_blocks_.emplace_back(segment, paragraphs);
 }
 
-std::vector<MemoryGuard::Block> MemoryGuard::chain() const {
+std::vector<CallGuard::Block> CallGuard::chain() const {
   const platform::Memory& memory = session_.pc().memory();
   const platform::DosArena& dos = session_.pc().dos();
   std::vector<Block> out;
@@ -90,7 +90,7 @@ std::vector<MemoryGuard::Block> MemoryGuard::chain() const {
   return out;
 }
 
-std::vector<Span> MemoryGuard::driver_blocks() const {
+std::vector<Span> CallGuard::driver_blocks() const {
   const Driver& d = session_.driver();
   std::vector<Span> out;
   if (d.state.zoom_table != 0)
@@ -100,7 +100,7 @@ std::vector<Span> MemoryGuard::driver_blocks() const {
   return out;
 }
 
-std::vector<Span> MemoryGuard::allowed(int index, const std::uint16_t* words) const {
+std::vector<Span> CallGuard::allowed(int index, const std::uint16_t* words) const {
   std::vector<Span> out = driver_blocks();
   out.push_back({kDisplayBegin, kDisplayBegin + platform::kDisplaySize});
   if (index >= 0 && index < driver::kOperationCount) {
@@ -130,7 +130,7 @@ std::vector<Span> MemoryGuard::allowed(int index, const std::uint16_t* words) co
   return out;
 }
 
-std::string MemoryGuard::call(int index, const std::uint16_t* words, driver::OpResult* result) {
+std::string CallGuard::call(int index, const std::uint16_t* words, driver::OpResult* result) {
   std::vector<Span> spans = allowed(index, words);
   const driver::OpResult r = session_.call(index, words);
   if (result) *result = r;
@@ -176,7 +176,7 @@ std::string MemoryGuard::call(int index, const std::uint16_t* words, driver::OpR
   return violation;
 }
 
-std::string MemoryGuard::check_arena() const {
+std::string CallGuard::check_arena() const {
   const platform::DosArena& dos = session_.pc().dos();
   if (!dos.chain_intact()) return "the DOS chain is broken:\n" + dos.describe();
   const Driver& d = session_.driver();

@@ -1,0 +1,67 @@
+// The memory guard around calls through the table: after each call it checks that no
+// byte of the simulated PC changed outside what the call may write, and that the DOS
+// arena holds exactly the image, the driver's blocks and the host's. Used by the table
+// fuzzer and the property tests.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/dispatch.h"
+#include "driver/op_table.h"
+#include "host/session.h"
+
+namespace doz::testing {
+
+// Linear byte ranges [begin, end) of the 1 MiB memory.
+struct Span {
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+};
+
+class CallGuard {
+ public:
+  explicit CallGuard(host::Session& session);
+
+  // Takes the current memory as the reference; call after the host itself wrote memory.
+  void sync();
+
+  // A DOS block the host holds for itself: the arena check expects it, and its bytes
+  // must not change.
+  void add_host_block(std::uint16_t segment, std::uint16_t paragraphs);
+
+  // Calls the operation at `index` through the EntryTable with `words` (as many as the
+  // table lists for it) and checks what it changed. Returns an empty string when all
+  // is well, else a description of the first violation.
+  std::string call(int index, const std::uint16_t* words, driver::OpResult* result = nullptr);
+
+  // The ranges the operation at `index` with `words` may write, given the driver's
+  // blocks now: the host words its written arguments name, display memory, the current
+  // ZoomTable and WorkBuffer blocks, and for the four memory operations the DOS control
+  // blocks and free areas of the arena.
+  std::vector<Span> allowed(int index, const std::uint16_t* words) const;
+
+  // The arena check alone: the chain is intact and the allocated blocks are exactly the
+  // image, the ZoomTable and the WorkBuffer the driver holds, each large enough.
+  std::string check_arena() const;
+
+ private:
+  struct Block {
+    std::uint16_t mcb = 0;
+    std::uint16_t size = 0;  // [paragraphs]
+    bool free = false;
+  };
+  std::vector<Block> chain() const;
+  std::vector<Span> driver_blocks() const;
+
+  host::Session& session_;
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> host_blocks_;  // segment, paragraphs
+  std::vector<std::uint8_t> shadow_;  // memory as it must be outside the allowed ranges
+};
+
+// The bytes a written argument of this kind occupies: StatusOut one byte, WordOut one
+// word, CaptureOut the three words of a CaptureDescriptor; 0 for the others.
+int written_bytes(driver::ArgKind kind);
+
+}  // namespace doz::testing
