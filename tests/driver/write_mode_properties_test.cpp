@@ -20,6 +20,8 @@ using testing::Rig;
 using testing::View;
 using Screen = std::vector<std::uint8_t>;
 
+constexpr int kMoveTo = 30;
+
 struct Op {
   int index;
   // Whether every pixel of the figure is written exactly once: lines, rectangles,
@@ -70,6 +72,9 @@ void for_figures(const Op& op, Check check) {
     for (int trial = 0; trial < 16; ++trial) {
       rig.session().host_memory().reset();
       testing::RandomCalls gen(++seed);
+      // A current point around the window, for the relative forms to move from.
+      const testing::Words to = gen.arguments(rig, kMoveTo, view);
+      rig.session().call(kMoveTo, to.data());
       const testing::Words w = gen.arguments(rig, op.index, view);
       // The state before the call, so that every drawing of the figure starts alike
       // (relative forms move the current point).
