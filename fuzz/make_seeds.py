@@ -102,6 +102,8 @@ SEEDS = {
                          call('open_graphics', 1) + drawing(),
     'full-for-zoom10': header(arena=bytes([3, 3])) + opened(10) + call('set_zoom', 10) + drawing(),
     'closed-draw': header(own=OWN) + call('set_clip_window', 0, 0, 719, 347) + drawing(),
+    'colour-mode-before': header(arena=b'\x08', own=OWN) + opened() + drawing() + call('close_graphics') +
+                          call('open_graphics', 1) + call('close_graphics'),
 }
 
 def main():

@@ -224,8 +224,9 @@ class Program {
   ByteSource& in_;
 };
 
-std::optional<std::uint16_t> arena_size(ByteSource& in) {
-  const std::uint8_t b = in.byte();
+// The first byte: bits 0-2 choose the arena's size, bit 3 a colour text mode in force
+// before opening (so that closing blanks the monochrome page and writes the ports).
+std::optional<std::uint16_t> arena_size(std::uint8_t b, ByteSource& in) {
   const auto near = [&](int paragraphs) {
     return static_cast<std::uint16_t>(paragraphs + static_cast<int>(in.byte() % 9) - 4);
   };
@@ -245,7 +246,9 @@ ProgramOutcome run_program(const std::uint8_t* data, std::size_t size, const Pro
   ProgramOutcome outcome;
   ByteSource in(data, size);
   host::SessionOptions so;
-  so.dos_memory = arena_size(in);
+  const std::uint8_t first = in.byte();
+  if (first & 8) so.pc.video_mode = 3;
+  so.dos_memory = arena_size(first, in);
   std::string error;
   std::unique_ptr<host::Session> session = host::Session::create(so, error);
   if (!session) return outcome;

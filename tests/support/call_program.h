@@ -19,8 +19,9 @@ struct ProgramOptions {
   std::string* log = nullptr;  // when set, receives one line per call: "name w0 w1 ..."
 };
 
-// Reads the bytes as: the arena's size, the host's own DOS blocks, the host data, then
-// one call after another until the bytes run out or `max_calls` were made.
+// Reads the bytes as: the arena's size and the video mode, the host's own DOS blocks,
+// the host data, then one call after another until the bytes run out or `max_calls`
+// calls were made.
 ProgramOutcome run_program(const std::uint8_t* data, std::size_t size, const ProgramOptions& options = {});
 
 }  // namespace doz::testing
