@@ -1,23 +1,10 @@
 // Line operations not yet built: they accept their arguments and draw nothing.
 #include "lines/dot_grid.h"
-#include "lines/line_mode.h"
 #include "lines/styled_lines.h"
 #include "lines/wide_lines.h"
-#include "lines/world_lines.h"
 
 namespace doz::lines {
 
-namespace {
-void nothing(Driver&, std::int16_t, std::int16_t, std::int16_t, std::int16_t) {}
-}  // namespace
-
-const ModeOps kOrModeOps{nothing, nothing};
-const ModeOps kXorModeOps{nothing, nothing};
-
-void line(Driver&, std::int16_t, std::int16_t, std::int16_t, std::int16_t) {}
-void line_rel(Driver&, std::int16_t, std::int16_t) {}
-void move_to(Driver&, std::int16_t, std::int16_t) {}
-void move_rel(Driver&, std::int16_t, std::int16_t) {}
 void styled_line(Driver&, std::int16_t, std::int16_t, std::int16_t, std::int16_t) {}
 void styled_line_rel(Driver&, std::int16_t, std::int16_t) {}
 void wide_line(Driver&, std::int16_t, std::int16_t, std::int16_t, std::int16_t) {}
