@@ -102,10 +102,11 @@ bool span_fill(Driver& d, state::Point a, state::Point b, state::Point c, state:
   scan_edge(t, pb, pe);
   scan_edge(t, pc, pe);
   if (d.state.zoom != 1) {
-    record_clipped_edge(d, t, a, c);
+    // In the outline's order and direction: clipping depends on which end comes first.
     record_clipped_edge(d, t, a, b);
-    record_clipped_edge(d, t, b, corner_d);
-    record_clipped_edge(d, t, c, corner_d);
+    record_clipped_edge(d, t, a, c);
+    record_clipped_edge(d, t, corner_d, b);
+    record_clipped_edge(d, t, corner_d, c);
   }
 
   // Rows are the window's rows on screen; columns reach to the screen's edges.
