@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "driver/write_mode_switch.h"
@@ -39,12 +40,20 @@ class MemoryGuard {
   ::testing::AssertionResult unchanged_outside() const {
     const std::uint32_t display = 0xB0000;
     const std::uint32_t work = std::uint32_t{rig_.d().work_buffer} << 4;
+    const std::uint32_t work_end = rig_.d().work_buffer != 0 ? work + 0x4000 : work;
     const std::uint8_t* now = rig_.memory().data();
-    for (std::uint32_t a = 0; a < 0x100000; ++a) {
-      if (a >= display && a < display + 0x8000) continue;
-      if (rig_.d().work_buffer != 0 && a >= work && a < work + 0x4000) continue;
-      if (now[a] != copy_[a])
-        return ::testing::AssertionFailure() << "memory changed at linear 0x" << std::hex << a;
+    // The ranges between the skipped blocks, in address order.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> skip = {{display, display + 0x8000}, {work, work_end}};
+    std::sort(skip.begin(), skip.end());
+    std::uint32_t from = 0;
+    for (std::size_t i = 0; i <= skip.size(); ++i) {
+      const std::uint32_t to = i < skip.size() ? skip[i].first : 0x100000;
+      if (to > from && std::memcmp(now + from, copy_.data() + from, to - from) != 0) {
+        for (std::uint32_t a = from; a < to; ++a)
+          if (now[a] != copy_[a])
+            return ::testing::AssertionFailure() << "memory changed at linear 0x" << std::hex << a;
+      }
+      if (i < skip.size()) from = std::max(from, skip[i].second);
     }
     return ::testing::AssertionSuccess();
   }
