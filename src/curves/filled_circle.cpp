@@ -4,7 +4,7 @@
 
 #include "curves/arith.h"
 #include "lines/world_lines.h"
-#include "state/mapping.h"
+#include "curves/zoom.h"
 
 namespace doz::curves {
 
@@ -33,7 +33,7 @@ void filled_circle(Driver& d, std::int16_t x, std::int16_t y, std::int16_t r) {
   // Zero draws nothing; a negative radius has no meaning and draws nothing either.
   if (r <= 0) return;
 
-  const std::int32_t z = state::zoom_divisor(d);
+  const std::int32_t z = effective_zoom(d);
   const std::int32_t rp = r / z;  // the radius in pixels
   // The recurrence runs in 32 bits: its 16-bit form overflows for radii above about
   // 16000 pixels, and in 32 bits it gives the same values wherever 16 bits suffice.

@@ -8,6 +8,7 @@
 #include "lines/clip_line.h"
 #include "lines/screen_line.h"
 #include "raster/frame_buffer.h"
+#include "curves/zoom.h"
 #include "state/mapping.h"
 
 namespace doz::curves {
@@ -18,7 +19,7 @@ namespace {
 // window exactly the mapping's quotient (the ZoomTable where it reaches).
 std::int32_t map_offset(const Driver& d, std::int32_t v) {
   if (v >= 0 && v <= 0xFFFF) return state::zoom_map(d, static_cast<std::uint16_t>(v));
-  return floor_div(v, state::zoom_divisor(d));
+  return floor_div(v, effective_zoom(d));
 }
 
 // At zoom factors other than 1 an outline edge that leaves the window is drawn from

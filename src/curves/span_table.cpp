@@ -3,6 +3,7 @@
 
 #include "curves/arith.h"
 #include "raster/frame_buffer.h"
+#include "curves/zoom.h"
 #include "state/mapping.h"
 
 namespace doz::curves {
@@ -28,7 +29,7 @@ void span_rows(const Driver& d, std::int32_t& first_row, std::int32_t& count) {
 
 std::int32_t last_visible_world_row(const Driver& d) {
   const state::ClipWindow& w = d.state.window;
-  const std::int32_t z = state::zoom_divisor(d);
+  const std::int32_t z = effective_zoom(d);
   // Pixel rows ScreenOffset y to 347 hold (348 - offset y) * z world rows; the product
   // saturates where it would reach past every 16-bit row.
   const std::int32_t rows = raster::kLastRow + 1 - d.state.offset.y;

@@ -6,6 +6,7 @@
 #include "curves/arith.h"
 #include "curves/span_table.h"
 #include "lines/world_lines.h"
+#include "curves/zoom.h"
 #include "state/mapping.h"
 
 namespace doz::curves {
@@ -148,15 +149,15 @@ void thick_arc(Driver& d, std::int16_t xc, std::int16_t yc, std::int16_t xs, std
 
   // Each record is drawn on the first world row of its screen row (at zoom 1, the row
   // itself), as a world line clipped to the window.
-  const std::uint32_t z = state::zoom_divisor(d);
+  const auto z = static_cast<std::uint32_t>(effective_zoom(d));
   for (std::int32_t i = 0; i < table.count; ++i) {
     std::int16_t left;
     std::int16_t right;
     if (!span_of(table, i, left, right)) continue;
     if (left > win.xmax || right < win.xmin) continue;
+    // Pixel rows below the window's first row, times z world rows each, modulo 2^16.
     const auto rows_down = static_cast<std::uint32_t>(table.first_row + i - d.state.offset.y);
-    const std::int16_t world_y = wrap16(win.ymin + static_cast<std::int32_t>(
-                                                      static_cast<std::uint16_t>(rows_down * z)));
+    const std::int16_t world_y = wrap16(win.ymin + static_cast<std::int32_t>((rows_down * z) & 0xFFFF));
     lines::line(d, left, world_y, right, world_y);
   }
 }

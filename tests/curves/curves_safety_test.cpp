@@ -68,5 +68,23 @@ TEST(CurvesSafety, ArbitraryWordsStayInsideTheirMemory) {
   }
 }
 
+TEST(CurvesSafety, AZoomFactorWithoutAZoomTableMapsAsZoomOne) {
+  // The mapping takes offsets as they are when no table exists; the filled curves,
+  // which scale pixel counts back to world units, follow it instead of drawing every
+  // second row.
+  auto draw = [](Rig& rig) {
+    rig.call(kObround, {200, 150, 40, 40, 1});
+    rig.call(kThickSegment, {300, 60, 500, 140, 25, 2});
+    rig.call(kThickArc, {600, 200, 650, 150, 650, 250, 40, 21});
+  };
+  Rig plain;  // max zoom 1: no ZoomTable
+  draw(plain);
+  Rig untabled;
+  state::set_zoom(untabled.d(), 2);
+  ASSERT_EQ(untabled.d().state.zoom_table, 0);
+  draw(untabled);
+  EXPECT_EQ(testing::screen_of(untabled), testing::screen_of(plain));
+}
+
 }  // namespace
 }  // namespace doz
