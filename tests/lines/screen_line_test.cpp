@@ -10,6 +10,7 @@
 #include "driver/write_mode_switch.h"
 #include "lines/screen_line.h"
 #include "raster/frame_buffer.h"
+#include "raster/rectangles.h"
 #include "support/picture.h"
 #include "support/rig.h"
 #include "lines/reference_lines.h"
@@ -132,8 +133,9 @@ TEST(ScreenLine, MatchesThePixelModelOnRandomLines) {
 // A line of major length n sets exactly n + 1 pixels on a blank screen.
 TEST(ScreenLine, SetsEveryPixelOnce) {
   std::mt19937 rng(7);
+  Rig rig;
   for (int i = 0; i < 300; ++i) {
-    Rig rig;
+    rig.clear_screen();
     testing::LineCase c = testing::random_screen_line(rng);
     c.y1 = static_cast<std::int16_t>(c.y1 % 348);
     c.y2 = static_cast<std::int16_t>(c.y2 % 348);
@@ -155,6 +157,24 @@ TEST(ScreenLine, DrawnTwiceUnderXorRestoresTheScreen) {
     lines::screen_line(rig.d(), c.x1, c.y1, c.x2, c.y2);
     lines::screen_line(rig.d(), c.x2, c.y2, c.x1, c.y1);
     ASSERT_EQ(std::memcmp(before.data(), rig.fb(), 0x8000), 0) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+  }
+}
+
+// The one-column rectangle fill walks its column itself; it must set what the
+// vertical run sets, also when the column reaches off the screen.
+TEST(ScreenLine, VerticalRunMatchesTheOneColumnFill) {
+  std::mt19937 rng(13);
+  std::uniform_int_distribution<int> col(-5, 724), row(-40, 400);
+  Rig line, fill;
+  for (int i = 0; i < 500; ++i) {
+    const auto x = static_cast<std::int16_t>(col(rng));
+    auto y1 = static_cast<std::int16_t>(row(rng)), y2 = static_cast<std::int16_t>(row(rng));
+    if (y1 > y2) std::swap(y1, y2);
+    line.clear_screen();
+    fill.clear_screen();
+    lines::screen_line(line.d(), x, y1, x, y2);
+    raster::raster_set(fill.d(), x, y1, x, y2);
+    ASSERT_EQ(std::memcmp(line.fb(), fill.fb(), 0x8000), 0) << x << " " << y1 << "-" << y2;
   }
 }
 

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include <random>
+
+#include "driver/write_mode_switch.h"
 #include "lines/clip_line.h"
 #include "lines/world_lines.h"
 #include "state/state_ops.h"
@@ -186,6 +189,32 @@ TEST(WorldLines, EndsFarApartAreClippedWhereTheyReallyCross) {
   lines::line(flat.d(), -32768, 40, 32767, 60);  // slope 20 / 65535: row 50 at the window
   EXPECT_TRUE(testing::picture_is(flat.fb(), 0, 49, {"...", "XXX", "..."}));
   EXPECT_EQ(testing::set_pixel_count(flat.fb()), 101);
+}
+
+// The same call twice under XOR: every pixel of a clipped, mapped line is written once.
+TEST(WorldLines, DrawnTwiceUnderXorRestoresTheScreen) {
+  Rig rig(testing::with_zoom(3));
+  std::mt19937 fill(21);
+  for (std::uint32_t i = 0; i < 0x8000; ++i) rig.fb()[i] = static_cast<std::uint8_t>(fill());
+  const std::vector<std::uint8_t> before(rig.fb(), rig.fb() + 0x8000);
+  driver::set_xor_mode(rig.d());
+  std::mt19937 rng(23);
+  std::uniform_int_distribution<int> v(-1500, 2500), kind(0, 3);
+  for (int zoom : {1, 3}) {
+    state::set_zoom(rig.d(), static_cast<std::uint16_t>(zoom));
+    state::set_clip_window(rig.d(), -100, -50, static_cast<std::int16_t>(-100 + 719 * zoom),
+                           static_cast<std::int16_t>(-50 + 347 * zoom));
+    for (int i = 0; i < 2000; ++i) {
+      const auto x1 = static_cast<std::int16_t>(v(rng)), y1 = static_cast<std::int16_t>(v(rng));
+      auto x2 = static_cast<std::int16_t>(v(rng)), y2 = static_cast<std::int16_t>(v(rng));
+      const int k = kind(rng);
+      if (k == 1) x2 = x1;
+      if (k == 2) y2 = y1;
+      lines::line(rig.d(), x1, y1, x2, y2);
+      lines::line(rig.d(), x1, y1, x2, y2);
+      ASSERT_EQ(std::memcmp(before.data(), rig.fb(), 0x8000), 0) << x1 << "," << y1 << " " << x2 << "," << y2;
+    }
+  }
 }
 
 }  // namespace
