@@ -95,11 +95,11 @@ void obround(Driver& d, std::int16_t x, std::int16_t y, std::int16_t a, std::int
         break;
       case ObroundShape::Wide:
         thick_segment_odd(d, wrap16(x - straight), y, wrap16(x + straight), y, 2 * std::int32_t{r} + 1,
-                          kSegmentRounded);
+                          SegmentStyle::Rounded);
         break;
       case ObroundShape::Tall:
         thick_segment_odd(d, x, wrap16(y - straight), x, wrap16(y + straight), 2 * std::int32_t{r} + 1,
-                          kSegmentRounded);
+                          SegmentStyle::Rounded);
         break;
     }
     return;

@@ -1,4 +1,5 @@
-// The SpanTable's rows and its place in the WorkBuffer.
+// The SpanTable's rows, the last world row on screen for the rejection tests, and the
+// table's place in the WorkBuffer. Called by the segment span fill and thick_arc.
 #include "curves/span_table.h"
 
 #include "curves/arith.h"

@@ -94,7 +94,7 @@ std::int32_t diagonal_half_offset(std::int32_t odd_width) {
 }
 
 void thick_segment_odd(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
-                       std::int16_t y2, std::int32_t odd_width, std::uint8_t style) {
+                       std::int16_t y2, std::int32_t odd_width, SegmentStyle style) {
   const std::int32_t h = odd_width >> 1;
   const std::int16_t dx = wrap16(x2 - x1);
   const std::int16_t dy = wrap16(y2 - y1);
@@ -143,7 +143,7 @@ void thick_segment_odd(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t
   const Point& c = corner[2];
   const Point& e = corner[3];
 
-  if (style == kSegmentOutline) {
+  if (style == SegmentStyle::Outline) {
     line_between(d, a, b);
     line_between(d, a, c);
     line_between(d, e, b);
@@ -168,7 +168,7 @@ void thick_segment_odd(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t
       body_drawn = span_fill(d, a, b, c, e);
       break;
   }
-  if (body_drawn && style == kSegmentRounded && h >= 2) {
+  if (body_drawn && style == SegmentStyle::Rounded && h >= 2) {
     filled_circle(d, x2, y2, static_cast<std::int16_t>(h));
     filled_circle(d, x1, y1, static_cast<std::int16_t>(h));
   }
@@ -177,7 +177,7 @@ void thick_segment_odd(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t
 
 void thick_segment(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
                    std::int16_t w, std::uint16_t style) {
-  thick_segment_odd(d, x1, y1, x2, y2, std::int32_t{w} | 1, static_cast<std::uint8_t>(style));
+  thick_segment_odd(d, x1, y1, x2, y2, std::int32_t{w} | 1, segment_style(style));
 }
 
 void thick_segment_rel(Driver& d, std::int16_t dx, std::int16_t dy, std::int16_t w,

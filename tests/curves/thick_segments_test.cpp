@@ -45,6 +45,16 @@ TEST(ThickSegment, EvenWidthIsTheNextOddAndZeroIsOne) {
   }
 }
 
+TEST(ThickSegment, StyleIsTheLowByteAndAnyOtherValueFillsSquare) {
+  const std::uint16_t styles[][2] = {{0x100, 0}, {0x0102, 2}, {7, 1}, {0xFF, 1}, {0xFF03, 1}};
+  for (const auto& st : styles) {
+    Rig a, b;
+    curves::thick_segment(a.d(), 50, 60, 200, 120, 15, st[0]);
+    curves::thick_segment(b.d(), 50, 60, 200, 120, 15, st[1]);
+    EXPECT_EQ(testing::screen_of(a), testing::screen_of(b)) << "style " << st[0];
+  }
+}
+
 TEST(ThickSegment, OutlinePicturesAndTheirDoubledPixels) {
   struct Case {
     const char* name;
