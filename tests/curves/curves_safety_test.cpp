@@ -6,6 +6,9 @@
 #include <random>
 
 #include "curve_fixtures.h"
+#include "curves/circles.h"
+#include "curves/thick_arcs.h"
+#include "curves/thick_segments.h"
 #include "state/state_ops.h"
 #include "support/rig.h"
 
@@ -84,6 +87,35 @@ TEST(CurvesSafety, AZoomFactorWithoutAZoomTableMapsAsZoomOne) {
   ASSERT_EQ(untabled.d().state.zoom_table, 0);
   draw(untabled);
   EXPECT_EQ(testing::screen_of(untabled), testing::screen_of(plain));
+}
+
+TEST(CurvesSafety, TheTablePathAndTheTypedPathAgree) {
+  std::mt19937 gen(77);
+  std::uniform_int_distribution<int> coord(-100, 800), size(-3, 120);
+  auto v = [&](std::uniform_int_distribution<int>& d) { return static_cast<std::int16_t>(d(gen)); };
+  auto u = [](std::int16_t x) { return static_cast<std::uint16_t>(x); };
+  for (int i = 0; i < 40; ++i) {
+    Rig table, typed;
+    const std::int16_t a = v(coord), b = v(coord), c = v(coord), e = v(coord), f = v(coord), g = v(coord);
+    const std::int16_t r = v(size), w = v(size);
+    const auto flag = static_cast<std::uint16_t>(i % 4);
+    table.call(kObround, {u(a), u(b), u(r), u(w), flag});
+    curves::obround(typed.d(), a, b, r, w, flag);
+    table.call(kObroundRel, {u(c), u(e), u(w), u(r), flag});
+    curves::obround_rel(typed.d(), c, e, w, r, flag);
+    table.call(kThickSegment, {u(a), u(b), u(c), u(e), u(w), flag});
+    curves::thick_segment(typed.d(), a, b, c, e, w, flag);
+    table.call(kThickSegmentRel, {u(f), u(g), u(r), flag});
+    curves::thick_segment_rel(typed.d(), f, g, r, flag);
+    table.call(kThickArc, {u(a), u(b), u(c), u(e), u(f), u(g), u(r), u(w)});
+    curves::thick_arc(typed.d(), a, b, c, e, f, g, r, w);
+    const platform::Far pts_table = table.place_words({u(a), u(b), 1, 2, 3, 4, u(c), u(e)});
+    const platform::Far pts_typed = typed.place_words({u(a), u(b), 1, 2, 3, 4, u(c), u(e)});
+    table.call(kPlotPoints, {4, pts_table.offset, pts_table.segment});
+    curves::plot_points(typed.d(), 4, pts_typed);
+    EXPECT_EQ(testing::screen_of(table), testing::screen_of(typed)) << "case " << i;
+    EXPECT_EQ(table.d().state.current, typed.d().state.current) << "case " << i;
+  }
 }
 
 }  // namespace
