@@ -3,8 +3,8 @@
 #include "curves/filled_circle.h"
 
 #include "curves/arith.h"
-#include "lines/world_lines.h"
 #include "curves/zoom.h"
+#include "lines/world_lines.h"
 
 namespace doz::curves {
 

@@ -5,10 +5,10 @@
 #include "curves/segment_span_fill.h"
 
 #include "curves/arith.h"
+#include "curves/zoom.h"
 #include "lines/clip_line.h"
 #include "lines/screen_line.h"
 #include "raster/frame_buffer.h"
-#include "curves/zoom.h"
 #include "state/mapping.h"
 
 namespace doz::curves {

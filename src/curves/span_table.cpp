@@ -3,8 +3,8 @@
 #include "curves/span_table.h"
 
 #include "curves/arith.h"
-#include "raster/frame_buffer.h"
 #include "curves/zoom.h"
+#include "raster/frame_buffer.h"
 #include "state/mapping.h"
 
 namespace doz::curves {

@@ -3,10 +3,12 @@
 // per screen row, and each row drawn as one world line.
 #include "curves/thick_arcs.h"
 
+#include <utility>
+
 #include "curves/arith.h"
 #include "curves/span_table.h"
-#include "lines/world_lines.h"
 #include "curves/zoom.h"
+#include "lines/world_lines.h"
 #include "state/mapping.h"
 
 namespace doz::curves {
@@ -41,22 +43,14 @@ std::int32_t truncated(std::int32_t n, std::int32_t m) { return n / m; }
 // A straight walk with rounding from p0 to p1, one point per step of the longer axis.
 void radial_edge(ArcRecorder& rec, Point p0, Point p1) {
   if (abs32(p1.x - p0.x) > abs32(p1.y - p0.y)) {
-    if (p0.x > p1.x) {
-      const Point t = p0;
-      p0 = p1;
-      p1 = t;
-    }
+    if (p0.x > p1.x) std::swap(p0, p1);
     const std::int32_t dx = p1.x - p0.x;
     const std::int32_t dy = p1.y - p0.y;
     for (std::int32_t x = p0.x; x <= p1.x; ++x)
       rec.record(x, p0.y + truncated((x - p0.x) * dy + (dx >> 1), dx));
     return;
   }
-  if (p0.y > p1.y) {
-    const Point t = p0;
-    p0 = p1;
-    p1 = t;
-  }
+  if (p0.y > p1.y) std::swap(p0, p1);
   const std::int32_t dx = p1.x - p0.x;
   const std::int32_t dy = p1.y - p0.y == 0 ? 1 : p1.y - p0.y;
   for (std::int32_t y = p0.y; y <= p1.y; ++y)
@@ -65,11 +59,7 @@ void radial_edge(ArcRecorder& rec, Point p0, Point p1) {
 
 // The points of the circle of radius rho in the chosen half, one per row from y0 to y1.
 void arc_rows(ArcRecorder& rec, std::int32_t side, std::int32_t rho, std::int32_t y0, std::int32_t y1) {
-  if (y0 > y1) {
-    const std::int32_t t = y0;
-    y0 = y1;
-    y1 = t;
-  }
+  if (y0 > y1) std::swap(y0, y1);
   // Rows outside the window record nothing: skip them before taking a root.
   const state::ClipWindow& w = rec.d.state.window;
   const std::uint32_t rho2 = static_cast<std::uint32_t>(rho * rho);
