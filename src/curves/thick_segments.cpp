@@ -48,6 +48,13 @@ bool rejected(const Driver& d, const Point (&corner)[4]) {
 
 void line_between(Driver& d, Point p, Point q) { lines::line(d, p.x, p.y, q.x, q.y); }
 
+// Filled circles of radius h at the end point, then at the start point.
+void draw_round_ends(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+                     std::int32_t h) {
+  filled_circle(d, x2, y2, static_cast<std::int16_t>(h));
+  filled_circle(d, x1, y1, static_cast<std::int16_t>(h));
+}
+
 // The diagonal body: pairs of lines on the diagonals at offsets -(u, v) and +(u, v),
 // each with a line one unit longer on the diagonal between two offsets, stepping the
 // offset toward the segment until it is reached, then the segment itself.
@@ -134,6 +141,9 @@ void thick_segment_odd(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t
     corner[2] = offset_point(x2, y2, ox, oy);
     corner[3] = offset_point(x2, y2, -ox, -oy);
     if (rejected(d, corner)) {
+      // The end discs reach h past the corners along the segment and may still show in
+      // the window; filled_circle clips them, so a disc wholly outside draws nothing.
+      if (style == SegmentStyle::Rounded && h >= 2) draw_round_ends(d, x1, y1, x2, y2, h);
       d.state.current = {x2, y2};
       return;
     }
@@ -168,10 +178,7 @@ void thick_segment_odd(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t
       body_drawn = span_fill(d, a, b, c, e);
       break;
   }
-  if (body_drawn && style == SegmentStyle::Rounded && h >= 2) {
-    filled_circle(d, x2, y2, static_cast<std::int16_t>(h));
-    filled_circle(d, x1, y1, static_cast<std::int16_t>(h));
-  }
+  if (body_drawn && style == SegmentStyle::Rounded && h >= 2) draw_round_ends(d, x1, y1, x2, y2, h);
   d.state.current = {x2, y2};
 }
 

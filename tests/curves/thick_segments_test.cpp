@@ -157,7 +157,7 @@ TEST(ThickSegment, RejectedFiguresDrawNothingYetMoveTheCurrentPoint) {
   state::set_clip_window(rig.d(), 100, 100, 300, 300);
   struct Case { std::int16_t x1, y1, x2, y2, w; };
   const Case cases[] = {
-      {20, 150, 95, 170, 9},     // general, left: end discs would reach into the window
+      {20, 150, 95, 170, 9},     // general, left: the end disc would reach x = 99
       {305, 150, 400, 201, 9},   // general, right
       {150, 20, 190, 95, 9},     // general, above
       {150, 449, 190, 500, 9},   // general, below the last row on screen (347 at offset 0)
@@ -171,6 +171,19 @@ TEST(ThickSegment, RejectedFiguresDrawNothingYetMoveTheCurrentPoint) {
     }
   }
   EXPECT_EQ(testing::set_pixel_count(rig.fb()), 0);
+}
+
+TEST(ThickSegment, ARoundedEndShowingInTheWindowKeepsTheFigure) {
+  // The corners' x are 23, 17, 98 and 92, all left of xmin = 100, so the body is
+  // rejected; but the disc of radius 10 about the end (95, 171) reaches x = 105, and
+  // leaving it out with the body would lose what shows of the figure.
+  Rig rig;
+  state::set_clip_window(rig.d(), 100, 100, 300, 300);
+  curves::thick_segment(rig.d(), 20, 150, 95, 171, 21, 1);
+  EXPECT_EQ(testing::set_pixel_count(rig.fb()), 0);  // square ends: nothing shows
+  curves::thick_segment(rig.d(), 20, 150, 95, 171, 21, 2);
+  EXPECT_EQ(testing::row_extent(rig.fb(), 71), (testing::RowExtent{0, 5}));  // world row 171
+  EXPECT_EQ(rig.d().state.current, (Point{95, 171}));
 }
 
 TEST(ThickSegment, RelativeFormStartsAtTheCurrentPoint) {
