@@ -50,6 +50,15 @@ Span paragraphs(std::uint32_t segment, std::uint32_t count) {
 
 }  // namespace
 
+std::string check_mode_sets(const Driver& d) {
+  const bool x = d.write_mode == raster::WriteMode::Xor;
+  if (d.raster_mode != (x ? &raster::kXorModeOps : &raster::kOrModeOps) ||
+      d.line_mode != (x ? &lines::kXorModeOps : &lines::kOrModeOps) ||
+      d.text_mode != (x ? &text::kXorModeOps : &text::kOrModeOps))
+    return std::string("the routine sets in force do not all match the ") + (x ? "XOR" : "OR") + " write mode";
+  return {};
+}
+
 int written_bytes(driver::ArgKind kind) {
   switch (kind) {
     case driver::ArgKind::StatusOut: return 1;
@@ -162,6 +171,7 @@ std::string CallGuard::call(int index, const std::uint16_t* words, driver::OpRes
   compare_gap(from, platform::kMemorySize);
   for (Span s : spans) std::memcpy(shadow_.data() + s.begin, m + s.begin, s.end - s.begin);
   if (violation.empty()) violation = check_arena();
+  if (violation.empty()) violation = check_mode_sets(session_.driver());
   if (!violation.empty()) {
     const bool named = index >= 0 && index < driver::kOperationCount;
     std::string call_text = named ? std::string(driver::kOperations[static_cast<std::size_t>(index)].name) : "?";

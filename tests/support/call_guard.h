@@ -1,7 +1,7 @@
 // The memory guard around calls through the table: after each call it checks that no
-// byte of the simulated PC changed outside what the call may write, and that the DOS
-// arena holds exactly the image, the driver's blocks and the host's. Used by the table
-// fuzzer and the property tests.
+// byte of the simulated PC changed outside what the call may write, that the DOS arena
+// holds exactly the image, the driver's blocks and the host's, and that the routine
+// sets in force match the write mode. Used by the table fuzzer and the property tests.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -59,6 +59,9 @@ class CallGuard {
   std::vector<std::pair<std::uint16_t, std::uint16_t>> host_blocks_;  // segment, paragraphs
   std::vector<std::uint8_t> shadow_;  // memory as it must be outside the allowed ranges
 };
+
+// Whether the raster, line and text routine sets in force all match the WriteMode.
+std::string check_mode_sets(const Driver& d);
 
 // The bytes a written argument of this kind occupies: StatusOut one byte, WordOut one
 // word, CaptureOut the three words of a CaptureDescriptor; 0 for the others.

@@ -92,5 +92,13 @@ TEST(CallGuard, ReportsABrokenChainALostBlockAndATooSmallBlock) {
   }
 }
 
+TEST(CallGuard, ReportsRoutineSetsThatDisagreeWithTheWriteMode) {
+  Rig rig;
+  testing::CallGuard guard(rig.session());
+  rig.d().line_mode = &lines::kXorModeOps;  // as if a switch had missed one set
+  const std::uint16_t words[] = {1, 2, 3};
+  EXPECT_NE(guard.call(kNoOp3, words).find("do not all match the OR write mode"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace doz
