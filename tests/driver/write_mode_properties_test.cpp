@@ -1,8 +1,9 @@
 // Write-mode properties of every drawing operation, over seeded random figures in three
 // views: drawn twice under XOR the screen is restored; a figure combines with whatever
 // the screen held (OR sets, XOR inverts, the same pixels either way on a blank screen
-// for figures that write each pixel once); and what XOR leaves set is part of what OR
-// sets. Operations whose layer draws nothing yet are skipped.
+// for figures that write each pixel once), whatever the WorkBuffer held; and what XOR
+// leaves set is part of what OR sets. Operations whose layer draws nothing yet are
+// skipped.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -83,6 +84,9 @@ void for_figures(const Op& op, Check check) {
         rig.d() = start;
         driver::set_write_mode(rig.d(), mode);
         show(rig, on);
+        // Whatever an earlier use left in the WorkBuffer must not show in the figure.
+        const Screen scribble = noise(gen);
+        std::memcpy(rig.pc().block(rig.d().work_buffer), scribble.data(), 0x4000);
         rig.session().call(op.index, w.data());
         return screen(rig);
       };
