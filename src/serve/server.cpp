@@ -51,6 +51,14 @@ std::string refusal_json(const char* refusal, const std::string& message) {
   return "{\"ok\":false,\"refusal\":\"" + std::string(refusal) + "\",\"message\":" + json_string(message) + "}";
 }
 
+// The library listens with a backlog of 5, so a burst of connections overflows the
+// kernel's queue and waits out SYN retransmissions (a second or more each). Listening
+// again on the bound socket raises the backlog.
+class Server : public httplib::Server {
+ public:
+  void raise_backlog() { ::listen(svr_sock_, SOMAXCONN); }
+};
+
 std::string url_host(const std::string& host) {
   return host.find(':') != std::string::npos ? "[" + host + "]" : host;
 }
@@ -62,7 +70,7 @@ int run_server(const ServeOptions& options) {
   // script is read whole and refused with a message rather than cut off mid-send.
   const std::size_t max_body = options.limits.max_script_bytes * 4;
   const auto files = resources();
-  httplib::Server server;
+  Server server;
   const unsigned threads = std::max(8u, std::thread::hardware_concurrency());
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   // One request per connection: an idle kept-alive connection would hold a worker.
@@ -138,6 +146,7 @@ int run_server(const ServeOptions& options) {
                  options.host.c_str(), options.port);
     return 1;
   }
+  server.raise_backlog();
   if (!is_loopback(options.host))
     std::fprintf(stderr,
                  "doz serve: warning: listening on %s, not on this machine only: anyone who can reach "
