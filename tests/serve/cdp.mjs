@@ -45,7 +45,7 @@ export class Browser {
       '--disable-extensions', '--disable-background-networking', '--disable-sync', '--mute-audio',
       '--hide-scrollbars', '--force-device-scale-factor=1', `--window-size=${width},${height}`,
       `--user-data-dir=${profile}`, '--remote-debugging-pipe', 'about:blank',
-    ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
     const b = new Browser(child, profile);
     const { targetId } = await b.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await b.send('Target.attachToTarget', { targetId, flatten: true });
@@ -171,6 +171,8 @@ export class Browser {
     return Buffer.from(data, 'base64');
   }
 
+  // Closes the browser, then ends its process group (the renderer and helper
+  // processes it started) and removes the profile.
   async close() {
     try { await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]); } catch { /* gone */ }
     if (this.child.exitCode === null && this.child.signalCode === null) {
@@ -178,6 +180,14 @@ export class Browser {
       this.child.kill('SIGKILL');
       await exited;
     }
-    rmSync(this.profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+    try { process.kill(-this.child.pid, 'SIGKILL'); } catch { /* the group is gone */ }
+    for (let i = 0; i < 20; ++i) {
+      try {
+        rmSync(this.profile, { recursive: true, force: true });
+        return;
+      } catch {
+        await new Promise((r) => setTimeout(r, 100));
+      }
+    }
   }
 }
