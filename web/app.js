@@ -176,17 +176,18 @@ function showPointer(event) {
   const w = worldAt(p.column, p.row, s);
   const on = pixelSet(state.screen, p.column, p.row) ? 'set' : 'clear';
   $('readout').innerHTML =
-    `<span class="label">pixel</span> <b id="pixel">${p.column}, ${p.row}</b> <span class="dim">${on}</span>` +
+    `<div><span class="label">pixel</span> <b id="pixel">${p.column}, ${p.row}</b> <span class="dim">${on}</span>` +
     `<span class="gap"></span><span class="label">world</span> ` +
     `<b id="world">${range(w.x, w.zoom)}, ${range(w.y, w.zoom)}</b>` +
-    (w.inside ? '' : ' <span class="dim">outside the clip window</span>') +
-    `<span class="gap"></span><span class="dim">zoom ${s.zoom} · window ${s.window.xmin} ${s.window.ymin} ` +
-    `${s.window.xmax} ${s.window.ymax} · offset ${s.offset.x} ${s.offset.y}</span>`;
+    (w.inside ? '' : ' <span class="dim">outside the clip window</span>') + '</div>' +
+    `<div class="dim">window ${s.window.xmin} ${s.window.ymin} ${s.window.xmax} ${s.window.ymax} · ` +
+    `offset ${s.offset.x} ${s.offset.y} · zoom ${s.zoom}</div>`;
   drawLoupe(p);
 }
 
 function clearPointer() {
-  $('readout').textContent = 'Point at the screen for its pixel and world coordinates.';
+  $('readout').innerHTML = '<div>Point at the screen for its pixel and world coordinates.</div>' +
+    '<div class="dim">World units follow the window, offset and zoom the script leaves set.</div>';
   drawLoupe(null);
 }
 
