@@ -2,6 +2,8 @@
 // its text, with line numbers, the mark of a script error and the signature of the
 // operation under the caret. Used by app.js.
 
+const PLAIN_ABOVE = 200000;  // characters
+
 const escapes = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
 const escape = (s) => s.replace(/[&<>"]/g, (c) => escapes[c]);
 
@@ -97,6 +99,17 @@ export class Editor {
 
   render() {
     const lines = this.text.split('\n');
+    // Very long scripts are shown as plain text: highlighting them on every key would
+    // make typing slow.
+    const plain = this.text.length > PLAIN_ABOVE;
+    this.textarea.parentElement.classList.toggle('plain', plain);
+    if (plain) {
+      this.highlight.textContent = '';
+      this.renderGutter(lines.length);
+      this.syncScroll();
+      this.showHint();
+      return;
+    }
     const errorLine = this.error ? this.error.line : 0;
     const out = [];
     for (let i = 0; i < lines.length; ++i) {
@@ -109,18 +122,23 @@ export class Editor {
     }
     // A final newline needs a line of its own to keep both layers the same height.
     this.highlight.innerHTML = out.join('\n') + '\n ';
-    if (lines.length !== this.lineCount || this.gutter.dataset.error !== String(errorLine)) {
+    this.renderGutter(lines.length);
+    this.syncScroll();
+    this.showHint();
+  }
+
+  renderGutter(count) {
+    const errorLine = this.error ? this.error.line : 0;
+    if (count !== this.lineCount || this.gutter.dataset.error !== String(errorLine)) {
       const numbers = [];
-      for (let i = 1; i <= lines.length; ++i) {
+      for (let i = 1; i <= count; ++i) {
         numbers.push(i === errorLine ? `<span class="error" title="${escape(this.error.message)}">${i}</span>`
                                      : `<span>${i}</span>`);
       }
       this.gutter.innerHTML = numbers.join('');
       this.gutter.dataset.error = String(errorLine);
-      this.lineCount = lines.length;
+      this.lineCount = count;
     }
-    this.syncScroll();
-    this.showHint();
   }
 
   syncScroll() {

@@ -181,6 +181,10 @@ try {
   check(existsSync(doz_) && readFileSync(doz_, 'utf8') === glyphs, 'the script download holds the script');
 
   check(browser.exceptions.length === 0, 'the page threw nothing', JSON.stringify(browser.exceptions));
+  // The refused scripts above answered 422, which the browser logs as a failed load;
+  // anything else (a blocked file, a policy violation) is a fault of the page.
+  const errors = browser.consoleErrors.filter((e) => !/status of 422/.test(e));
+  check(errors.length === 0, 'the console shows no errors', JSON.stringify(errors));
 } catch (e) {
   console.error(`FAIL: ${e.message}`);
   try { writeFileSync(join(tmpdir(), 'doz-browser-failure.png'), await browser.screenshot()); } catch { /* closed */ }

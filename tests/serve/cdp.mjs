@@ -42,7 +42,7 @@ export class Browser {
     const profile = mkdtempSync(join(tmpdir(), 'doz-chromium-'));
     const child = spawn(path, [
       '--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run', '--no-default-browser-check',
-      '--disable-extensions', '--disable-background-networking', '--disable-sync', '--mute-audio',
+      '--disable-extensions', '--disable-dev-shm-usage', '--disable-background-networking', '--disable-sync', '--mute-audio',
       '--hide-scrollbars', '--force-device-scale-factor=1', `--window-size=${width},${height}`,
       `--user-data-dir=${profile}`, '--remote-debugging-pipe', 'about:blank',
     ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
@@ -52,6 +52,7 @@ export class Browser {
     b.sessionId = sessionId;
     await b.page('Page.enable');
     await b.page('Runtime.enable');
+    await b.page('Log.enable');
     await b.page('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
     return b;
   }
@@ -64,6 +65,7 @@ export class Browser {
     this.listeners = [];
     this.stderr = '';
     this.exceptions = [];
+    this.consoleErrors = [];  // console.error calls and the browser's own errors (blocked loads, CSP)
     child.stderr.on('data', (d) => { this.stderr += d; });
     this.writer = child.stdio[3];
     let buffer = Buffer.alloc(0);
@@ -92,6 +94,12 @@ export class Browser {
       return;
     }
     if (message.method === 'Runtime.exceptionThrown') this.exceptions.push(message.params.exceptionDetails);
+    if (message.method === 'Runtime.consoleAPICalled' && message.params.type === 'error') {
+      this.consoleErrors.push(message.params.args.map((a) => a.value ?? a.description).join(' '));
+    }
+    if (message.method === 'Log.entryAdded' && message.params.entry.level === 'error') {
+      this.consoleErrors.push(message.params.entry.text);
+    }
     for (const l of this.listeners) l(message);
   }
 
