@@ -47,6 +47,10 @@ std::map<std::string, Resource> resources() {
 constexpr const char* kPagePolicy =
     "default-src 'self'; img-src 'self' data: blob:; object-src 'none'; base-uri 'none'; frame-ancestors 'none'";
 
+// The request body may be somewhat larger than a script may be, so an oversized
+// script is read whole and refused with its size rather than cut off mid-send.
+std::size_t max_body(const Limits& limits) { return limits.max_script_bytes * 4; }
+
 std::string refusal_json(const char* refusal, const std::string& message) {
   return "{\"ok\":false,\"refusal\":\"" + std::string(refusal) + "\",\"message\":" + json_string(message) + "}";
 }
@@ -59,6 +63,12 @@ class Server : public httplib::Server {
   void raise_backlog() { ::listen(svr_sock_, SOMAXCONN); }
 };
 
+std::string too_large_json(const Limits& limits) {
+  return refusal_json("too-large", "the request is larger than " + std::to_string(max_body(limits)) +
+                                       " bytes; scripts of at most " + std::to_string(limits.max_script_bytes) +
+                                       " bytes are run");
+}
+
 std::string url_host(const std::string& host) {
   return host.find(':') != std::string::npos ? "[" + host + "]" : host;
 }
@@ -66,16 +76,13 @@ std::string url_host(const std::string& host) {
 }  // namespace
 
 int run_server(const ServeOptions& options) {
-  // The request body may be somewhat larger than a script may be, so an oversized
-  // script is read whole and refused with a message rather than cut off mid-send.
-  const std::size_t max_body = options.limits.max_script_bytes * 4;
   const auto files = resources();
   Server server;
   const unsigned threads = std::max(8u, std::thread::hardware_concurrency());
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   // One request per connection: an idle kept-alive connection would hold a worker.
   server.set_keep_alive_max_count(1);
-  server.set_payload_max_length(max_body);
+  server.set_payload_max_length(max_body(options.limits));
   server.set_read_timeout(5);
   server.set_write_timeout(5);
 
@@ -92,9 +99,22 @@ int run_server(const ServeOptions& options) {
     res.set_content(it->second.body, it->second.type.c_str());
   });
 
-  server.Post("/run", [&options](const httplib::Request& req, httplib::Response& res) {
+  // The body is read here, not by the library, so that whatever Content-Type a client
+  // sends (curl's default is a form) it is taken as the script, byte for byte.
+  server.Post("/run", [&options](const httplib::Request& req, httplib::Response& res,
+                                 const httplib::ContentReader& read) {
+    std::string body;
+    const bool whole = read([&body](const char* data, std::size_t length) {
+      body.append(data, length);
+      return true;
+    });
+    if (!whole) {  // over the library's cap on a body, or the client went away
+      res.status = 413;
+      res.set_content(too_large_json(options.limits), "application/json");
+      return;
+    }
     RunRequest request;
-    request.script = req.body;
+    request.script = body;
     request.trace = req.get_param_value("trace") == "1";
     request.shape.monitor = req.get_param_value("monitor") == "1";
     if (req.has_param("scale")) {
@@ -114,13 +134,10 @@ int run_server(const ServeOptions& options) {
     res.set_content(answer_json(outcome, request), "application/json");
   });
 
-  server.set_error_handler([&options, max_body](const httplib::Request& req, httplib::Response& res) {
+  server.set_error_handler([&options](const httplib::Request& req, httplib::Response& res) {
     if (!res.body.empty()) return;
     if (res.status == 413)
-      res.set_content(refusal_json("too-large", "the request is larger than " + std::to_string(max_body) +
-                                                    " bytes; scripts of at most " +
-                                                    std::to_string(options.limits.max_script_bytes) + " bytes are run"),
-                      "application/json");
+      res.set_content(too_large_json(options.limits), "application/json");
     else
       res.set_content("doz serve: " + std::to_string(res.status) + " for " + req.method + " " + req.path + "\n",
                       "text/plain; charset=utf-8");

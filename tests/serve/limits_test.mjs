@@ -71,9 +71,9 @@ function pngRows(png) {
   return { width, height, rows };
 }
 
-async function post(base, script, query = '') {
+async function post(base, script, query = '', headers = {}) {
   const started = Date.now();
-  const response = await fetch(`${base}run${query}`, { method: 'POST', body: script });
+  const response = await fetch(`${base}run${query}`, { method: 'POST', body: script, headers });
   const text = await response.text();
   let json = null;
   try { json = JSON.parse(text); } catch { /* checked by the caller */ }
@@ -98,6 +98,10 @@ try {
   check(huge.status === 413 && huge.json?.refusal === 'too-large' && /at most 1048576 bytes/.test(huge.json.message),
         'a body far over the limit is refused with a message too', huge.text.slice(0, 300));
   check((await post(base, small)).json?.ok, 'the server answers after the refusals');
+  // Whatever the body is labelled (curl labels it a form), it is the script as it is.
+  const form = await post(base, `${small}bitmap_text "a+b&c=%41" 1 1\n${'# more than 8 KB\n'.repeat(1000)}`, '',
+                          { 'Content-Type': 'application/x-www-form-urlencoded' });
+  check(form.status === 200 && form.json?.statements === 5, 'a script sent as a form runs as it is', form.text.slice(0, 200));
 
   // Time: a dot grid of every pixel, thousands of times, runs for seconds unless
   // stopped. While it runs, a small script is answered at once.
