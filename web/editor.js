@@ -34,6 +34,7 @@ export class Editor {
 
     textarea.addEventListener('input', () => {
       this.render();
+      this.revealCaret();
       this.onchange();
     });
     textarea.addEventListener('scroll', () => this.syncScroll());
@@ -141,6 +142,21 @@ export class Editor {
     }
   }
 
+  // Keeps the caret's line in view while typing: the browser's own scrolling can stop
+  // a line short when the caret is on the last line.
+  revealCaret() {
+    const t = this.textarea;
+    const style = getComputedStyle(t);
+    const height = parseFloat(style.lineHeight);
+    const top = parseFloat(style.paddingTop);
+    const bottom = parseFloat(style.paddingBottom);
+    const line = t.value.slice(0, t.selectionStart).split('\n').length;
+    const y = top + (line - 1) * height;
+    if (y - top < t.scrollTop) t.scrollTop = y - top;
+    else if (y + height + bottom > t.scrollTop + t.clientHeight) t.scrollTop = y + height + bottom - t.clientHeight;
+    this.syncScroll();
+  }
+
   syncScroll() {
     this.highlight.scrollTop = this.textarea.scrollTop;
     this.highlight.scrollLeft = this.textarea.scrollLeft;
@@ -159,9 +175,11 @@ export class Editor {
     if (this.error && this.error.line === number) {
       this.hint.className = 'hint error';
       this.hint.textContent = `line ${this.error.line}, column ${this.error.column}: ${this.error.message}`;
+      this.hint.title = this.hint.textContent;
       return;
     }
     this.hint.className = 'hint';
+    this.hint.title = '';
     const name = (/^\s*(\w+)/.exec(line) || [])[1];
     const args = name && this.operations.get(name);
     if (!args) {
