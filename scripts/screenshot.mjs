@@ -17,7 +17,7 @@ try {
                                t.focus(); t.setSelectionRange(at, at); t.dispatchEvent(new Event('keyup')); })()`);
   const r = await browser.eval(`(() => { const r = document.getElementById('picture').getBoundingClientRect();
                                          return { left: r.left, top: r.top, width: r.width, height: r.height }; })()`);
-  await browser.mouseMove(Math.round(r.left + r.width * 0.944), Math.round(r.top + r.height * 0.27));
+  await browser.mouseMove(Math.round(r.left + r.width * 0.958), Math.round(r.top + r.height * 0.25));
   await new Promise((done) => setTimeout(done, 200));
   writeFileSync(out, await browser.screenshot());
   console.log(`wrote ${out}`);
