@@ -1,0 +1,12 @@
+// The byte types through which the driver reaches display memory (d.fb) and a DOS block
+// (Pc::block). In the simulated PC both are plain bytes of its memory; the real image
+// reaches them through segment registers, with its own definitions of these names.
+#pragma once
+#include <cstdint>
+
+namespace doz::platform {
+
+using DisplayByte = std::uint8_t;
+using BlockByte = std::uint8_t;
+
+}  // namespace doz::platform
