@@ -18,6 +18,9 @@
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "host/session.h"
+#ifdef DOZ_HAVE_IMAGE
+#include "emulator/real_image.h"
+#endif
 
 namespace {
 
@@ -44,7 +47,10 @@ constexpr const char* kRunHelp =
     "  --raw FILE             the 32 KB of display memory as it lies at B000:0000\n"
     "  --trace                every DOS, BIOS and port call on standard error\n"
     "  --signature N          host signature of the first init_driver (default 0xA55A)\n"
-    "  --dos-memory P         leave exactly P free paragraphs after loading the driver\n";
+    "  --dos-memory P         leave exactly P free paragraphs after loading the driver\n"
+    "  --image FILE           run the real 16-bit driver image FILE (doz.drv) under x86\n"
+    "                         emulation instead of the native driver; a write outside\n"
+    "                         its memory or a broken calling convention fails the run\n";
 
 constexpr const char* kOpsHelp =
     "usage: doz ops\n"
@@ -72,6 +78,7 @@ struct RunOptions {
   std::string png, pbm, raw;
   host::PngShape shape;
   bool trace = false;
+  std::string image;
   host::SessionOptions session;
 };
 
@@ -104,6 +111,18 @@ int run(const RunOptions& o) {
   }
   std::string error;
   host::SessionOptions so = o.session;
+  if (!o.image.empty()) {
+#ifdef DOZ_HAVE_IMAGE
+    so.image = emulator::RealImage::open(o.image, error);
+    if (!so.image) {
+      std::fprintf(stderr, "doz: %s\n", error.c_str());
+      return 1;
+    }
+#else
+    std::fprintf(stderr, "doz: this doz was built without the x86 emulator (DOZ_BUILD_IMAGE=OFF)\n");
+    return 1;
+#endif
+  }
   auto session = host::Session::create(so, error);
   if (!session) {
     std::fprintf(stderr, "doz: %s\n", error.c_str());
@@ -120,12 +139,21 @@ int run(const RunOptions& o) {
     if (c.size() > console_shown) std::fwrite(c.data() + console_shown, 1, c.size() - console_shown, stdout);
     console_shown = c.size();
   };
+  auto image_failed = [&] {
+    const std::string failure = session->failure();
+    if (failure.empty()) return false;
+    std::fflush(stdout);
+    std::fprintf(stderr, "doz: %s: %s\n", o.image.c_str(), failure.c_str());
+    return true;
+  };
   flush_console();
+  if (image_failed()) return 1;
   std::vector<std::string> lines;
   for (const auto& st : statements) {
     lines.clear();
     host::run_statement(*session, st, lines);
     flush_console();
+    if (image_failed()) return 1;
     for (const auto& l : lines) std::printf("%s\n", l.c_str());
   }
   std::fflush(stdout);
@@ -176,6 +204,9 @@ int run_command(const std::vector<std::string>& args, bool demo) {
       long n = 0;
       if (!value(v) || !parse_number(v, 0, 0xFFFF, n)) return usage_error("--signature needs a word (0 to 0xFFFF)");
       o.session.signature = static_cast<std::uint16_t>(n);
+    } else if (a == "--image") {
+      if (!value(v) || v.empty()) return usage_error("--image needs a file name");
+      o.image = v;
     } else if (a == "--dos-memory") {
       long n = 0;
       if (!value(v) || !parse_number(v, 0, 0xFFFF, n))
