@@ -27,9 +27,9 @@ std::uint16_t value_of(const char* symbol) {
 
 }  // namespace
 
-// The far pointer of the header addresses DeviceName in the data part.
-extern "C" [[gnu::used]] const char* const DOZ_DEVICE_NAME_KEPT = doz::text::DeviceName;
-__asm__(".globl DOZ_DEVICE_NAME\n.set DOZ_DEVICE_NAME, _ZN3doz4text10DeviceNameE");
+// The far pointer of the header addresses DeviceName (by its symbol) in the data part:
+// kept in the image even where no drawing code reads it.
+extern "C" [[gnu::used]] const char* const doz_device_name = doz::text::DeviceName;
 
 namespace doz::driver {
 

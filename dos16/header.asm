@@ -17,7 +17,8 @@ cpu 386
 extern doz_entry
 extern doz_stack_top
 extern doz_code_paragraphs
-extern DOZ_DEVICE_NAME
+extern _ZN3doz4text10DeviceNameE         ; doz::text::DeviceName
+%define DOZ_DEVICE_NAME _ZN3doz4text10DeviceNameE
 
 global doz_entry_table
 global doz_notice
