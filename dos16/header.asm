@@ -51,11 +51,6 @@ doz_entry_table:
 
 section .text progbits alloc exec nowrite align=1
 
-; The host's stack while an operation runs: the stubs keep it here, in the code part,
-; because nothing may be written on the host's stack.
-host_esp: dd 0
-host_ss:  dw 0
-
 ; One stub per routine. The descriptor pushed for `enter_driver` holds the index (byte 0),
 ; the number of words (byte 1) and the result kind (byte 2).
 %macro STUB 3
@@ -151,3 +146,8 @@ enter_driver:
     popad
     popfd
     ret
+
+; The host's stack while an operation runs: the stubs keep it here, in the code part,
+; because nothing may be written on the host's stack.
+host_esp: dd 0
+host_ss:  dw 0
