@@ -51,7 +51,9 @@ constexpr const char* kRunHelp =
     "  --dos-memory P         leave exactly P free paragraphs after loading the driver\n"
     "  --image FILE           run the real 16-bit driver image FILE (doz.drv) under x86\n"
     "                         emulation instead of the native driver; a write outside\n"
-    "                         its memory or a broken calling convention fails the run\n";
+    "                         its memory or a broken calling convention fails the run\n"
+    "  --instructions         with --image: after each operation, the number of x86\n"
+    "                         instructions it executed on standard error\n";
 
 constexpr const char* kOpsHelp =
     "usage: doz ops\n"
@@ -81,6 +83,7 @@ struct RunOptions {
   std::string capture;  // the rows of the last capture_rows, as a PBM
   bool trace = false;
   std::string image;
+  bool instructions = false;
   host::SessionOptions session;
 };
 
@@ -113,13 +116,19 @@ int run(const RunOptions& o) {
   }
   std::string error;
   host::SessionOptions so = o.session;
+#ifdef DOZ_HAVE_IMAGE
+  std::shared_ptr<emulator::RealImage> real;
+#endif
+  if (o.instructions && o.image.empty()) return usage_error("--instructions needs --image");
   if (!o.image.empty()) {
 #ifdef DOZ_HAVE_IMAGE
-    so.image = emulator::RealImage::open(o.image, error);
-    if (!so.image) {
+    real = emulator::RealImage::open(o.image, error);
+    if (!real) {
       std::fprintf(stderr, "doz: %s\n", error.c_str());
       return 1;
     }
+    real->count_instructions(o.instructions);
+    so.image = real;
 #else
     std::fprintf(stderr, "doz: this doz was built without the x86 emulator (DOZ_BUILD_IMAGE=OFF)\n");
     return 1;
@@ -160,6 +169,12 @@ int run(const RunOptions& o) {
     flush_console();
     if (image_failed()) return 1;
     for (const auto& l : lines) std::printf("%s\n", l.c_str());
+#ifdef DOZ_HAVE_IMAGE
+    if (o.instructions) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "instructions: %s %llu\n", st.name.c_str(), static_cast<unsigned long long>(real->instructions()));
+    }
+#endif
   }
   std::fflush(stdout);
   const std::uint8_t* display = pc.display();
@@ -219,6 +234,8 @@ int run_command(const std::vector<std::string>& args, bool demo) {
       long n = 0;
       if (!value(v) || !parse_number(v, 0, 0xFFFF, n)) return usage_error("--signature needs a word (0 to 0xFFFF)");
       o.session.signature = static_cast<std::uint16_t>(n);
+    } else if (a == "--instructions") {
+      o.instructions = true;
     } else if (a == "--image") {
       if (!value(v) || v.empty()) return usage_error("--image needs a file name");
       o.image = v;
