@@ -15,8 +15,12 @@ execute_process(COMMAND ${DOZ_IMAGE_CLANG} -print-resource-dir OUTPUT_VARIABLE D
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
 
 set(DOZ_IMAGE_DIR ${CMAKE_BINARY_DIR}/image)
+# -O2: the hot loops as fast as the compiler makes them; -Os when the code part must
+# shrink (it must stay under 64 KB). Never -O0: clang 14 miscompiles struct returns in
+# 16-bit mode without optimisation.
+set(DOZ_IMAGE_OPTIMIZE -O2 CACHE STRING "Optimisation flag for the real image (-O2 or -Os)")
 set(DOZ_IMAGE_FLAGS
-  --target=i386-unknown-none -m16 -march=i386 -std=c++20 -O2
+  --target=i386-unknown-none -m16 -march=i386 -std=c++20 ${DOZ_IMAGE_OPTIMIZE}
   -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics
   -fno-stack-protector -fno-pic -fno-common -ffunction-sections
   -nostdinc -nostdinc++ -isystem ${DOZ_IMAGE_CLANG_RESOURCES}/include

@@ -9,4 +9,9 @@ namespace doz::platform {
 using DisplayByte = std::uint8_t;
 using BlockByte = std::uint8_t;
 
+// Inverts `count` bytes of display memory from `p`: the whole bytes of an XOR span.
+inline void invert_display(DisplayByte* p, std::uint16_t count) {
+  for (std::uint16_t i = 0; i < count; ++i) p[i] = static_cast<std::uint8_t>(~p[i]);
+}
+
 }  // namespace doz::platform

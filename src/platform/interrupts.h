@@ -6,7 +6,9 @@ namespace doz::platform {
 
 class InterruptsHeld {
  public:
-  InterruptsHeld() = default;
+  // Not trivial, so that a guard held only for its scope is not an unused variable.
+  InterruptsHeld() {}
+  ~InterruptsHeld() {}
   InterruptsHeld(const InterruptsHeld&) = delete;
   InterruptsHeld& operator=(const InterruptsHeld&) = delete;
 };

@@ -24,6 +24,10 @@ struct WholeBytes<OrOp> {
   static void write(platform::DisplayByte* p, std::uint16_t count) { std::memset(p, 0xFF, count); }
 };
 template <>
+struct WholeBytes<XorOp> {
+  static void write(platform::DisplayByte* p, std::uint16_t count) { platform::invert_display(p, count); }
+};
+template <>
 struct WholeBytes<ClearOp> {
   static void write(platform::DisplayByte* p, std::uint16_t count) { std::memset(p, 0x00, count); }
 };
