@@ -8,6 +8,12 @@
 #include <array>
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The emulator library keeps a little memory of its code-page bookkeeping past closing;
+// that is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn.so\n"; }
+#endif
+
 namespace doz::emulator {
 
 namespace {
