@@ -55,6 +55,7 @@ struct RealImage::Machine {
   };
   std::vector<Block> blocks;  // DOS blocks the image holds
   const std::vector<host::WritableRange>* writable = nullptr;
+  std::uint32_t stack_top = 0;  // ESP at the call's first write on the image's own stack
 
   explicit Machine(RealImage& o) : owner(o) {}
   ~Machine() {
@@ -99,7 +100,19 @@ struct RealImage::Machine {
     return false;
   }
 
+  // The image's stack lies in its data part, whose segment is the relocated word of
+  // the header's far pointer.
+  void note_stack() {
+    const std::uint16_t data_segment = pc->memory().read16(platform::Far{5, code_segment});
+    if (reg(UC_X86_REG_SS) != data_segment) return;
+    const std::uint32_t esp = reg(UC_X86_REG_ESP);
+    if (stack_top == 0) stack_top = esp;
+    if (esp < stack_top && stack_top - esp > owner.deepest_stack_) owner.deepest_stack_ = stack_top - esp;
+  }
+
   void on_write(std::uint64_t address, int size) {
+    if (in_range(static_cast<std::uint32_t>(address), std::uint32_t{code_segment} << 4, std::uint32_t{image_paragraphs} << 4))
+      note_stack();
     for (int i = 0; i < size; ++i) {
       const auto linear = static_cast<std::uint32_t>((address + static_cast<std::uint64_t>(i)) & (platform::kMemorySize - 1));
       if (!may_write(linear)) {
@@ -297,6 +310,7 @@ std::uint32_t RealImage::far_call(platform::Far entry, const std::uint16_t* word
   m.set(UC_X86_REG_GS, kHostGs);
   m.set(UC_X86_REG_EFLAGS, kHostFlags);
   m.writable = &writable;
+  m.stack_top = 0;
 
   uc_hook counter = 0;
   instructions_ = 0;

@@ -37,6 +37,9 @@ class RealImage : public host::ImageEngine {
   void count_instructions(bool on) { counting_ = on; }
   // Instructions of the last call, when counting.
   std::uint64_t instructions() const { return instructions_; }
+  // The most of its own stack the image used in any call so far [bytes]: from the
+  // stack pointer of its first write of a call down to the lowest it pushed at.
+  std::uint32_t deepest_stack() const { return deepest_stack_; }
 
   const MzFile& file() const { return file_; }
 
@@ -48,6 +51,7 @@ class RealImage : public host::ImageEngine {
   std::string failure_;
   bool counting_ = false;
   std::uint64_t instructions_ = 0;
+  std::uint32_t deepest_stack_ = 0;
 };
 
 }  // namespace doz::emulator

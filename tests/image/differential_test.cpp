@@ -28,11 +28,16 @@ std::string read_file(const std::filesystem::path& p) {
   return s.str();
 }
 
+// The driver's stack is 4 KB (dos16/image.ld); half of it is the most any script may use.
+constexpr std::uint32_t kStackLimit = 2048;
+
 void expect_same(const std::string& name, const std::string& script, const host::SessionOptions& options) {
   const Outcome n = run_native(script, options);
   const Outcome r = run_real(script, options);
   const std::string d = difference(n, r);
   EXPECT_EQ(d, "") << name << "\n" << script.substr(0, 4000);
+  EXPECT_LT(r.deepest_stack, kStackLimit) << name;
+  EXPECT_GT(r.deepest_stack, 0u) << name;
 }
 
 TEST(RealImage, DocumentedExamplesDrawTheSame) {

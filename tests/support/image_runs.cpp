@@ -17,7 +17,8 @@ namespace {
 constexpr std::uint32_t kHostCallArea = 0x600;
 constexpr std::uint32_t kHostCallAreaBytes = 0x410;
 
-Outcome run(const std::string& script, host::SessionOptions options) {
+Outcome run(const std::string& script, host::SessionOptions options,
+            const emulator::RealImage* real = nullptr) {
   Outcome o;
   std::vector<host::Statement> statements;
   if (auto e = host::parse_script(script, statements)) {
@@ -35,6 +36,7 @@ Outcome run(const std::string& script, host::SessionOptions options) {
     if (!session->failure().empty()) break;
   }
   o.failure = session->failure();
+  if (real) o.deepest_stack = real->deepest_stack();
   auto& pc = session->pc();
   o.trace = pc.trace().lines();
   o.console = pc.console();
@@ -75,8 +77,9 @@ Outcome run_native(const std::string& script, const host::SessionOptions& option
 Outcome run_real(const std::string& script, const host::SessionOptions& options,
                  std::shared_ptr<emulator::RealImage> image) {
   host::SessionOptions o = options;
-  o.image = image ? std::move(image) : real_image();
-  return run(script, o);
+  if (!image) image = real_image();
+  o.image = image;
+  return run(script, o, image.get());
 }
 
 std::string difference(const Outcome& n, const Outcome& r) {

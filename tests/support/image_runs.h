@@ -23,6 +23,7 @@ struct Outcome {
   std::vector<std::string> trace;    // DOS, BIOS and port calls
   std::string console;
   std::vector<std::uint8_t> memory;  // all 1 MiB, the image's own block blanked
+  std::uint32_t deepest_stack = 0;   // the real image's [bytes]
 };
 
 // The same block size for both images, so that both sessions see the same DOS arena.
