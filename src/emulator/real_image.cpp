@@ -12,6 +12,7 @@
 // The emulator library keeps a little memory of its code-page bookkeeping past closing;
 // that is not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 namespace doz::emulator {
