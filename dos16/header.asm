@@ -17,6 +17,8 @@ cpu 386
 extern doz_entry
 extern doz_stack_top
 extern doz_code_paragraphs
+extern doz_host_esp_from_code
+extern doz_host_ss_from_code
 extern _ZN3doz4text10DeviceNameE         ; doz::text::DeviceName
 %define DOZ_DEVICE_NAME _ZN3doz4text10DeviceNameE
 
@@ -54,14 +56,14 @@ section .text progbits alloc exec nowrite align=1
 ; One stub per routine. The descriptor pushed for `enter_driver` holds the index (byte 0),
 ; the number of words (byte 1) and the result kind (byte 2).
 %macro STUB 3
-    mov [cs:host_ss], ss
-    mov [cs:host_esp], esp
+    mov [cs:doz_host_ss_from_code], ss
+    mov [cs:doz_host_esp_from_code], esp
     mov ss, [cs:data_segment]          ; no interrupt between these two
     mov esp, doz_stack_top
     push dword (%1) | ((%2) << 8) | ((%3) << 16)
     call enter_driver
-    mov ss, [cs:host_ss]
-    mov esp, [cs:host_esp]
+    mov ss, [cs:doz_host_ss_from_code]
+    mov esp, [cs:doz_host_esp_from_code]
     retf 2 * (%2)
 %endmacro
 
@@ -105,8 +107,8 @@ enter_driver:
     movzx ecx, byte [esp + ARGUMENTS + DESCRIPTOR + 1]
     jcxz .called
     ; The host pushed word 0 first: it lies highest, just under the return address.
-    mov gs, [cs:host_ss]
-    movzx esi, word [cs:host_esp]
+    mov gs, [doz_host_ss]
+    movzx esi, word [doz_host_esp]
     lea si, [si + 2]
     add si, cx
     add si, cx
@@ -147,7 +149,12 @@ enter_driver:
     popfd
     ret
 
-; The host's stack while an operation runs: the stubs keep it here, in the code part,
-; because nothing may be written on the host's stack.
-host_esp: dd 0
-host_ss:  dw 0
+; The host's stack while an operation runs, kept in the data part because nothing may
+; be written on the host's stack. Before the stub has loaded its own segments it reaches
+; them through CS: the data part follows the code part, so data offset x is code offset
+; code part + x (image.ld defines those addresses and checks that they stay under 64 KB).
+section .data progbits alloc noexec write align=4
+global doz_host_esp
+global doz_host_ss
+doz_host_esp: dd 0
+doz_host_ss:  dw 0
