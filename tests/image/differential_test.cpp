@@ -165,7 +165,7 @@ host::SessionOptions scarce_memory(ScriptMaker& m) {
 }
 
 TEST(RealImage, RandomScriptsDrawTheSame) {
-  for (std::uint32_t seed = 1; seed <= 120; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
     ScriptMaker m(seed);
     const host::SessionOptions options = scarce_memory(m);
     expect_same("seed " + std::to_string(seed), m.script(40), options);
