@@ -7,6 +7,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'no
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { Browser, findChromium, startServer } from './cdp.mjs';
+import { pngRows } from './png.mjs';
 
 const [doz, source] = process.argv.slice(2).map((p) => resolve(p));
 if (!findChromium()) {
@@ -169,13 +170,15 @@ try {
   const files = execFileSync('ls', [join(source, 'examples')], { encoding: 'utf8' }).split('\n').filter((f) => f.endsWith('.doz'));
   check(files.every((f) => names.includes(f)), 'the menu lists every example script', names.join(' '));
 
-  // The downloads: the PBM is doz run's, the script is the editor's.
+  // The downloads: the PNG and PBM hold the screen, the script is the editor's.
   const downloads = join(tmp, 'downloads');
   await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await browser.eval(`document.getElementById('download-pbm').click(); document.getElementById('download-script').click()`);
+  await browser.eval(`['download-png', 'download-pbm', 'download-script'].forEach((b) => document.getElementById(b).click())`);
+  const png = join(downloads, 'glyphs.png');
   const pbm = join(downloads, 'glyphs.pbm');
   const doz_ = join(downloads, 'glyphs.doz');
-  for (let i = 0; i < 100 && !(existsSync(pbm) && existsSync(doz_)); ++i) await new Promise((r) => setTimeout(r, 50));
+  for (let i = 0; i < 100 && ![png, pbm, doz_].every(existsSync); ++i) await new Promise((r) => setTimeout(r, 50));
+  check(existsSync(png) && pngRows(readFileSync(png)).rows.equals(glyphRows), 'the PNG download holds the screen');
   check(existsSync(pbm) && readFileSync(pbm).subarray('P4\n720 348\n'.length).equals(glyphRows),
         'the PBM download holds the screen');
   check(existsSync(doz_) && readFileSync(doz_, 'utf8') === glyphs, 'the script download holds the script');
