@@ -73,6 +73,28 @@ std::string url_host(const std::string& host) {
   return host.find(':') != std::string::npos ? "[" + host + "]" : host;
 }
 
+// Whether a request may be answered. Bound to loopback, the server answers only
+// requests addressed to this machine by name or address, so a page elsewhere cannot
+// reach it by pointing its own name at 127.0.0.1; and a script is run only for the
+// page's own origin (or a client that sends no Origin, such as curl), so another page
+// open in the browser cannot make the playground run scripts.
+bool request_allowed(const httplib::Request& req, const ServeOptions& options, int port, std::string& why) {
+  const std::string host = req.get_header_value("Host");
+  if (is_loopback(options.host)) {
+    const std::string p = ":" + std::to_string(port);
+    if (host != "127.0.0.1" + p && host != "localhost" + p && host != "[::1]" + p &&
+        host != url_host(options.host) + p) {
+      why = "doz serve answers only requests addressed to this machine (Host: " + host + ")";
+      return false;
+    }
+  }
+  if (req.method == "POST" && req.has_header("Origin") && req.get_header_value("Origin") != "http://" + host) {
+    why = "doz serve runs scripts only for its own page (Origin: " + req.get_header_value("Origin") + ")";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int run_server(const ServeOptions& options) {
@@ -85,6 +107,15 @@ int run_server(const ServeOptions& options) {
   server.set_payload_max_length(max_body(options.limits));
   server.set_read_timeout(5);
   server.set_write_timeout(5);
+
+  int port = options.port;
+  server.set_pre_routing_handler([&options, &port](const httplib::Request& req, httplib::Response& res) {
+    std::string why;
+    if (request_allowed(req, options, port, why)) return Server::HandlerResponse::Unhandled;
+    res.status = 403;
+    res.set_content(refusal_json("origin", why), "application/json");
+    return Server::HandlerResponse::Handled;
+  });
 
   server.Get(R"(/[A-Za-z0-9_.-]*)", [&files](const httplib::Request& req, httplib::Response& res) {
     const auto it = files.find(req.path);
@@ -155,7 +186,6 @@ int run_server(const ServeOptions& options) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
-  int port = options.port;
   const bool bound = port == 0 ? (port = server.bind_to_any_port(options.host)) > 0
                                : server.bind_to_port(options.host, port);
   if (!bound) {

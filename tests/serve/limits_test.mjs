@@ -3,6 +3,7 @@
 // hundred concurrent requests all come back, each with its own right picture.
 // Usage: node limits_test.mjs DOZ SOURCE_DIR
 import { spawnSync } from 'node:child_process';
+import { request } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -35,6 +36,20 @@ async function post(base, script, query = '', headers = {}) {
   let json = null;
   try { json = JSON.parse(text); } catch { /* checked by the caller */ }
   return { status: response.status, json, text, ms: Date.now() - started };
+}
+
+// A raw request with headers of our choosing (fetch sets Host itself).
+function raw(base, method, path, headers, body = '') {
+  const url = new URL(path, base);
+  return new Promise((done, fail) => {
+    const r = request({ host: url.hostname, port: url.port, method, path: url.pathname, headers }, (res) => {
+      let text = '';
+      res.on('data', (c) => { text += c; });
+      res.on('end', () => done({ status: res.statusCode, text }));
+    });
+    r.on('error', fail);
+    r.end(body);
+  });
 }
 
 const opening = 'open_graphics _ 1 _\nset_clip_window 0 0 719 347\n';
@@ -112,6 +127,16 @@ try {
   check(Array.isArray(shaped.json.trace) && shaped.json.trace.some((l) => l.startsWith('out 0x3B8')),
         'the trace is answered when asked');
   check((await post(base, small, '?scale=17')).status === 400, 'a scale over 16 is refused');
+  // Only this machine's names, and only the page's own origin may run scripts.
+  const port = new URL(base).port;
+  const foreignHost = await raw(base, 'GET', '/', { Host: `pages.example:${port}` });
+  check(foreignHost.status === 403 && foreignHost.text.includes('addressed to this machine'),
+        'a request for another host name is refused', `${foreignHost.status}`);
+  const foreignOrigin = await raw(base, 'POST', '/run', { Host: `127.0.0.1:${port}`, Origin: 'http://pages.example' }, small);
+  check(foreignOrigin.status === 403 && foreignOrigin.text.includes('its own page'),
+        'a script sent from another origin is refused', `${foreignOrigin.status}`);
+  const ownOrigin = await raw(base, 'POST', '/run', { Host: `localhost:${port}`, Origin: `http://localhost:${port}` }, small);
+  check(ownOrigin.status === 200, 'a script from the page\'s own origin runs', `${ownOrigin.status} ${ownOrigin.text.slice(0, 200)}`);
   const page = await fetch(base);
   check(page.status === 200 && (await page.text()).includes('<textarea'), 'the page is served');
   check((await fetch(`${base}../../etc/passwd`)).status === 404 && (await fetch(`${base}nothing.html`)).status === 404,
