@@ -18,6 +18,10 @@
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "host/session.h"
+#include "serve/serve_command.h"
+#ifdef DOZ_HAVE_IMAGE
+#include "emulator/real_image.h"
+#endif
 
 namespace {
 
@@ -28,6 +32,7 @@ constexpr const char* kUsage =
     "       doz demo [OPTIONS]         draw the built-in demonstration\n"
     "       doz demo --print           print the demonstration's script\n"
     "       doz ops                    list the driver's 52 operations\n"
+    "       doz serve [OPTIONS]        the drawing playground in the browser\n"
     "       doz help [COMMAND]         show this help, or a command's\n"
     "With no arguments, doz draws the demonstration to demo.png.\n";
 
@@ -45,7 +50,12 @@ constexpr const char* kRunHelp =
     "  --capture FILE         the rows of the script's last capture_rows, as a PBM\n"
     "  --trace                every DOS, BIOS and port call on standard error\n"
     "  --signature N          host signature of the first init_driver (default 0xA55A)\n"
-    "  --dos-memory P         leave exactly P free paragraphs after loading the driver\n";
+    "  --dos-memory P         leave exactly P free paragraphs after loading the driver\n"
+    "  --image FILE           run the real 16-bit driver image FILE (doz.drv) under x86\n"
+    "                         emulation instead of the native driver; a write outside\n"
+    "                         its memory or a broken calling convention fails the run\n"
+    "  --instructions         with --image: after each operation, the number of x86\n"
+    "                         instructions it executed on standard error\n";
 
 constexpr const char* kOpsHelp =
     "usage: doz ops\n"
@@ -74,6 +84,8 @@ struct RunOptions {
   host::PngShape shape;
   std::string capture;  // the rows of the last capture_rows, as a PBM
   bool trace = false;
+  std::string image;
+  bool instructions = false;
   host::SessionOptions session;
 };
 
@@ -106,6 +118,24 @@ int run(const RunOptions& o) {
   }
   std::string error;
   host::SessionOptions so = o.session;
+#ifdef DOZ_HAVE_IMAGE
+  std::shared_ptr<emulator::RealImage> real;
+#endif
+  if (o.instructions && o.image.empty()) return usage_error("--instructions needs --image");
+  if (!o.image.empty()) {
+#ifdef DOZ_HAVE_IMAGE
+    real = emulator::RealImage::open(o.image, error);
+    if (!real) {
+      std::fprintf(stderr, "doz: %s\n", error.c_str());
+      return 1;
+    }
+    real->count_instructions(o.instructions);
+    so.image = real;
+#else
+    std::fprintf(stderr, "doz: this doz was built without the x86 emulator (DOZ_BUILD_IMAGE=OFF)\n");
+    return 1;
+#endif
+  }
   auto session = host::Session::create(so, error);
   if (!session) {
     std::fprintf(stderr, "doz: %s\n", error.c_str());
@@ -122,7 +152,15 @@ int run(const RunOptions& o) {
     if (c.size() > console_shown) std::fwrite(c.data() + console_shown, 1, c.size() - console_shown, stdout);
     console_shown = c.size();
   };
+  auto image_failed = [&] {
+    const std::string failure = session->failure();
+    if (failure.empty()) return false;
+    std::fflush(stdout);
+    std::fprintf(stderr, "doz: %s: %s\n", o.image.c_str(), failure.c_str());
+    return true;
+  };
   flush_console();
+  if (image_failed()) return 1;
   std::vector<std::string> lines;
   std::optional<host::CapturedRows> captured;
   for (const auto& st : statements) {
@@ -131,7 +169,14 @@ int run(const RunOptions& o) {
     host::run_statement(*session, st, lines, &c);
     if (c.taken) captured = std::move(c);
     flush_console();
+    if (image_failed()) return 1;
     for (const auto& l : lines) std::printf("%s\n", l.c_str());
+#ifdef DOZ_HAVE_IMAGE
+    if (o.instructions) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "instructions: %s %llu\n", st.name.c_str(), static_cast<unsigned long long>(real->instructions()));
+    }
+#endif
   }
   std::fflush(stdout);
   const std::uint8_t* display = pc.display();
@@ -191,6 +236,11 @@ int run_command(const std::vector<std::string>& args, bool demo) {
       long n = 0;
       if (!value(v) || !parse_number(v, 0, 0xFFFF, n)) return usage_error("--signature needs a word (0 to 0xFFFF)");
       o.session.signature = static_cast<std::uint16_t>(n);
+    } else if (a == "--instructions") {
+      o.instructions = true;
+    } else if (a == "--image") {
+      if (!value(v) || v.empty()) return usage_error("--image needs a file name");
+      o.image = v;
     } else if (a == "--dos-memory") {
       long n = 0;
       if (!value(v) || !parse_number(v, 0, 0xFFFF, n))
@@ -215,6 +265,7 @@ int help(const std::vector<std::string>& args) {
   const std::string topic = args.empty() ? "" : args[0];
   if (topic == "run" || topic == "demo") std::fputs(kRunHelp, stdout);
   else if (topic == "ops") std::fputs(kOpsHelp, stdout);
+  else if (topic == "serve") std::fputs(serve::kServeHelp, stdout);
   else if (topic.empty()) std::fputs(kUsage, stdout);
   else return usage_error("no help for " + topic);
   return 0;
@@ -234,6 +285,7 @@ int main(int argc, char** argv) {
   if (command == "--help" || command == "-h" || command == "help") return help(rest);
   if (command == "run") return run_command(rest, false);
   if (command == "demo") return run_command(rest, true);
+  if (command == "serve") return serve::serve_command(rest);
   if (command == "ops") {
     if (!rest.empty() && (rest[0] == "--help" || rest[0] == "-h")) return help({"ops"});
     if (!rest.empty()) return usage_error("ops takes no arguments");

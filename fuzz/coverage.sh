@@ -11,7 +11,7 @@ dirs=("$@")
 [ "${#dirs[@]}" -eq 0 ] && dirs=("fuzz/corpus/$name")
 
 cmake -S . -B build-fuzz-cov -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDOZ_BUILD_FUZZERS=ON -DDOZ_BUILD_TESTS=OFF \
+  -DDOZ_BUILD_FUZZERS=ON -DDOZ_BUILD_TESTS=OFF -DDOZ_BUILD_IMAGE=OFF \
   -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" \
   -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" > /dev/null
 cmake --build build-fuzz-cov -j "${BUILD_JOBS:-$(nproc)}" --target "${name}_fuzzer"

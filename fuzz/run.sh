@@ -12,7 +12,7 @@ which="${2:-all}"
 jobs="${FUZZ_JOBS:-1}"
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDOZ_BUILD_FUZZERS=ON -DDOZ_BUILD_TESTS=OFF > /dev/null
+  -DDOZ_BUILD_FUZZERS=ON -DDOZ_BUILD_TESTS=OFF -DDOZ_BUILD_IMAGE=OFF > /dev/null
 cmake --build build-fuzz -j "${BUILD_JOBS:-$(nproc)}" --target table_fuzzer script_fuzzer
 
 if [ -n "${CORPUS_DIR:-}" ]; then

@@ -6,6 +6,7 @@
 
 #include "cursor/cursor_state.h"
 #include "lines/line_mode.h"
+#include "platform/display.h"
 #include "platform/pc.h"
 #include "raster/saved_rect.h"
 #include "raster/write_mode.h"
@@ -20,9 +21,13 @@ struct Driver {
   // `code_segment` is where the host placed the image (its code part); the data part
   // follows it.
   explicit Driver(platform::Pc& pc, std::uint16_t code_segment = 0);
+  // A driver whose PC and display memory are fixed when the program is built (the real
+  // image's one data area): constant-initialised, so the image carries its initial state.
+  constexpr Driver(platform::Pc* p, platform::DisplayByte* display)
+      : pc(p), fb(display), code_segment(0), data_segment(0) {}
 
   platform::Pc* pc;
-  std::uint8_t* fb;               // display memory, 32 KB at B000:0000
+  platform::DisplayByte* fb;      // display memory, 32 KB at B000:0000
   std::uint16_t code_segment;
   std::uint16_t data_segment;
 
@@ -39,6 +44,10 @@ struct Driver {
   const raster::ModeOps* raster_mode = &raster::kOrModeOps;
   const lines::ModeOps* line_mode = &lines::kOrModeOps;
   const text::ModeOps* text_mode = &text::kOrModeOps;
+  // The combining step of plot_pixel_fast, set at the switch: a byte becomes
+  // (byte AND (NOT mask OR fast_plot_keep)) XOR mask, which is OR with 0x00 here and
+  // XOR with 0xFF, so the fast plot needs neither a call nor a test per pixel.
+  std::uint8_t fast_plot_keep = 0x00;
 
   raster::SavedRect saved_rect;
   text::TextState text;
