@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "driver/image.h"
 #include "host/script.h"
 #include "host/script_runner.h"
 
@@ -43,7 +44,11 @@ Outcome run(const std::string& script, host::SessionOptions options,
   const std::uint8_t* m = pc.memory().data();
   o.memory.assign(m, m + platform::kMemorySize);
   const std::uint32_t image = std::uint32_t{session->code_segment()} << 4;
-  const std::uint32_t image_bytes = std::uint32_t{*options.image_paragraphs} << 4;
+  // The image's size as the session took it: options without image_paragraphs (the
+  // runs that do not ask for equal sessions) load the image at its own size.
+  const std::uint16_t paragraphs = options.image_paragraphs.value_or(
+      options.image ? options.image->load_paragraphs() : driver::kImage.paragraphs());
+  const std::uint32_t image_bytes = std::uint32_t{paragraphs} << 4;
   for (std::uint32_t i = 0; i < image_bytes; ++i) o.memory[image + i] = 0;
   for (std::uint32_t i = 0; i < kHostCallAreaBytes; ++i) o.memory[kHostCallArea + i] = 0;
   return o;
