@@ -1,0 +1,8 @@
+// The whole built-in demonstration, once it exists.
+#include "support/registry.h"
+
+namespace doz::bench {
+
+void register_demo() {}
+
+}  // namespace doz::bench
