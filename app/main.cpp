@@ -1,6 +1,8 @@
 // The `doz` command: runs drawing scripts against the driver on the simulated PC and
 // writes the screen as PNG, PBM or raw display memory.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -10,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "host/demo_script.h"
+#include "host/op_listing.h"
 #include "host/picture.h"
 #include "host/script.h"
 #include "host/script_runner.h"
@@ -20,12 +24,34 @@ namespace {
 using namespace doz;
 
 constexpr const char* kUsage =
-    "usage: doz run SCRIPT [--png FILE] [--pbm FILE] [--raw FILE] [--trace]\n"
-    "                      [--signature N] [--dos-memory PARAGRAPHS]\n"
-    "SCRIPT '-' reads the script from standard input.\n";
+    "usage: doz run SCRIPT [OPTIONS]   run a drawing script ('-' reads standard input)\n"
+    "       doz demo [OPTIONS]         draw the built-in demonstration\n"
+    "       doz demo --print           print the demonstration's script\n"
+    "       doz ops                    list the driver's 52 operations\n"
+    "       doz help [COMMAND]         show this help, or a command's\n"
+    "With no arguments, doz draws the demonstration to demo.png.\n";
+
+constexpr const char* kRunHelp =
+    "usage: doz run SCRIPT [OPTIONS]\n"
+    "       doz demo [OPTIONS]\n"
+    "Runs a drawing script (one operation per line; SCRIPT '-' reads standard input) or\n"
+    "the built-in demonstration, printing a line for every operation that answers, and\n"
+    "writes the screen.\n"
+    "  --png FILE             the screen as a one-bit PNG, set pixels light on dark\n"
+    "  --scale N              PNG pixels per screen pixel, 1 to 16 (default 1)\n"
+    "  --monitor              PNG rows stretched to a 4:3 monitor's proportions\n"
+    "  --pbm FILE             the screen as a binary PBM, 720 x 348\n"
+    "  --raw FILE             the 32 KB of display memory as it lies at B000:0000\n"
+    "  --trace                every DOS, BIOS and port call on standard error\n"
+    "  --signature N          host signature of the first init_driver (default 0xA55A)\n"
+    "  --dos-memory P         leave exactly P free paragraphs after loading the driver\n";
+
+constexpr const char* kOpsHelp =
+    "usage: doz ops\n"
+    "Lists the driver's operations: index, name, words taken, arguments and result.\n";
 
 int usage_error(const std::string& message) {
-  std::fprintf(stderr, "doz: %s\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "doz: %s (see 'doz help')\n", message.c_str());
   return 2;
 }
 
@@ -42,7 +68,9 @@ bool parse_number(const std::string& text, long low, long high, long& out) {
 
 struct RunOptions {
   std::string script;
+  bool demo = false;
   std::string png, pbm, raw;
+  host::PngShape shape;
   bool trace = false;
   host::SessionOptions session;
 };
@@ -62,11 +90,13 @@ bool read_script(const std::string& name, std::string& text) {
 
 int run(const RunOptions& o) {
   std::string text;
-  if (!read_script(o.script, text)) {
+  if (o.demo) {
+    text = host::demo_script();
+  } else if (!read_script(o.script, text)) {
     std::fprintf(stderr, "doz: cannot read %s: %s\n", o.script.c_str(), std::strerror(errno));
     return 1;
   }
-  const std::string shown_name = o.script == "-" ? "<stdin>" : o.script;
+  const std::string shown_name = o.demo ? "demo.doz" : o.script == "-" ? "<stdin>" : o.script;
   std::vector<host::Statement> statements;
   if (auto e = host::parse_script(text, statements)) {
     std::fprintf(stderr, "%s\n", host::format_error(shown_name, *e).c_str());
@@ -100,23 +130,22 @@ int run(const RunOptions& o) {
   }
   std::fflush(stdout);
   const std::uint8_t* display = pc.display();
-  struct Output {
-    const std::string& path;
-    std::string (*write)(const std::string&, const std::uint8_t*);
-  };
-  for (const Output& out : {Output{o.png, host::write_png}, Output{o.pbm, host::write_pbm},
-                            Output{o.raw, host::write_raw}}) {
-    if (out.path.empty()) continue;
-    if (auto e = out.write(out.path, display); !e.empty()) {
-      std::fprintf(stderr, "doz: %s\n", e.c_str());
-      return 1;
-    }
+  std::vector<std::string> errors;
+  if (!o.png.empty()) errors.push_back(host::write_png(o.png, display, o.shape));
+  if (!o.pbm.empty()) errors.push_back(host::write_pbm(o.pbm, display));
+  if (!o.raw.empty()) errors.push_back(host::write_raw(o.raw, display));
+  for (const auto& e : errors) {
+    if (e.empty()) continue;
+    std::fprintf(stderr, "doz: %s\n", e.c_str());
+    return 1;
   }
   return 0;
 }
 
-int run_command(const std::vector<std::string>& args) {
+// `doz run` and `doz demo`: the same options; run takes a script, demo does not.
+int run_command(const std::vector<std::string>& args, bool demo) {
   RunOptions o;
+  o.demo = demo;
   bool have_script = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -129,6 +158,18 @@ int run_command(const std::vector<std::string>& args) {
     if (a == "--png" || a == "--pbm" || a == "--raw") {
       if (!value(v) || v.empty()) return usage_error(a + " needs a file name");
       (a == "--png" ? o.png : a == "--pbm" ? o.pbm : o.raw) = v;
+    } else if (a == "--scale") {
+      long n = 0;
+      if (!value(v) || !parse_number(v, 1, 16, n)) return usage_error("--scale needs a number from 1 to 16");
+      o.shape.scale = static_cast<int>(n);
+    } else if (a == "--monitor") {
+      o.shape.monitor = true;
+    } else if (a == "--help" || a == "-h") {
+      std::fputs(kRunHelp, stdout);
+      return 0;
+    } else if (demo && a == "--print") {
+      std::fwrite(host::demo_script().data(), 1, host::demo_script().size(), stdout);
+      return 0;
     } else if (a == "--trace") {
       o.trace = true;
     } else if (a == "--signature") {
@@ -142,6 +183,8 @@ int run_command(const std::vector<std::string>& args) {
       o.session.dos_memory = static_cast<std::uint16_t>(n);
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
       return usage_error("unknown option " + a);
+    } else if (demo) {
+      return usage_error("demo takes no script: " + a);
     } else if (!have_script) {
       o.script = a;
       have_script = true;
@@ -149,18 +192,38 @@ int run_command(const std::vector<std::string>& args) {
       return usage_error("more than one script given");
     }
   }
-  if (!have_script) return usage_error("no script given");
+  if (!demo && !have_script) return usage_error("no script given");
   return run(o);
+}
+
+int help(const std::vector<std::string>& args) {
+  const std::string topic = args.empty() ? "" : args[0];
+  if (topic == "run" || topic == "demo") std::fputs(kRunHelp, stdout);
+  else if (topic == "ops") std::fputs(kOpsHelp, stdout);
+  else if (topic.empty()) std::fputs(kUsage, stdout);
+  else return usage_error("no help for " + topic);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    std::fputs(kUsage, args.empty() ? stderr : stdout);
-    return args.empty() ? 2 : 0;
+  if (args.empty()) {
+    // With nothing to run, doz draws its demonstration.
+    std::fputs("doz: no script given: drawing the demonstration to demo.png (see 'doz help')\n", stderr);
+    return run_command({"--png", "demo.png"}, true);
   }
-  if (args[0] == "run") return run_command({args.begin() + 1, args.end()});
-  return usage_error("unknown command " + args[0]);
+  const std::string command = args[0];
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (command == "--help" || command == "-h" || command == "help") return help(rest);
+  if (command == "run") return run_command(rest, false);
+  if (command == "demo") return run_command(rest, true);
+  if (command == "ops") {
+    if (!rest.empty() && (rest[0] == "--help" || rest[0] == "-h")) return help({"ops"});
+    if (!rest.empty()) return usage_error("ops takes no arguments");
+    std::fputs(host::operation_listing().c_str(), stdout);
+    return 0;
+  }
+  return usage_error("unknown command " + command);
 }

@@ -73,20 +73,38 @@ std::string write_raw(const std::string& path, const std::uint8_t* display) {
   return finish(file, path, ok);
 }
 
-std::string write_png(const std::string& path, const std::uint8_t* display) {
+std::string write_png(const std::string& path, const std::uint8_t* display, PngShape shape) {
   File file;
   if (auto e = open_temp(file, path); !e.empty()) return e;
-  auto rows = screen_rows(display);
+  const auto screen = screen_rows(display);
+  const int scale = shape.scale < 1 ? 1 : shape.scale;
+  const int width = kWidth * scale;
+  const int height = (shape.monitor ? kWidth * 3 / 4 : kHeight) * scale;
+  const std::size_t row_bytes = static_cast<std::size_t>(width + 7) / 8;
+  std::vector<std::uint8_t> rows(row_bytes * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const int source = static_cast<int>(static_cast<long>(y) * kHeight / height);
+    const std::uint8_t* in = &screen[std::size_t{raster::kRowBytes} * static_cast<std::size_t>(source)];
+    std::uint8_t* out = &rows[row_bytes * static_cast<std::size_t>(y)];
+    if (scale == 1) {
+      std::memcpy(out, in, raster::kRowBytes);
+      continue;
+    }
+    for (int x = 0; x < width; ++x) {
+      const int c = x / scale;
+      if (in[c >> 3] & (0x80 >> (c & 7))) out[x >> 3] = static_cast<std::uint8_t>(out[x >> 3] | (0x80 >> (x & 7)));
+    }
+  }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   volatile bool ok = png && info;
   if (ok && setjmp(png_jmpbuf(png)) == 0) {
     png_init_io(png, file.f);
     // One-bit grey: a set display bit is a 1 sample, white; background black.
-    png_set_IHDR(png, info, kWidth, kHeight, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < kHeight; ++y) png_write_row(png, &rows[std::size_t{raster::kRowBytes} * y]);
+    for (int y = 0; y < height; ++y) png_write_row(png, &rows[row_bytes * static_cast<std::size_t>(y)]);
     png_write_end(png, nullptr);
   } else {
     ok = false;

@@ -11,8 +11,16 @@ namespace doz::host {
 // The displayed rows top to bottom, 90 bytes each, bit 0x80 the leftmost pixel.
 std::vector<std::uint8_t> screen_rows(const std::uint8_t* display);
 
+// How the PNG is shaped: each pixel `scale` times in both directions, and with
+// `monitor` the rows stretched so the picture has a 4:3 monitor's proportions
+// (720 x 540 per unit of scale), nearest neighbour, no smoothing.
+struct PngShape {
+  int scale = 1;
+  bool monitor = false;
+};
+
 // Each returns an empty string on success, else a message.
-std::string write_png(const std::string& path, const std::uint8_t* display);
+std::string write_png(const std::string& path, const std::uint8_t* display, PngShape shape = {});
 std::string write_pbm(const std::string& path, const std::uint8_t* display);
 std::string write_raw(const std::string& path, const std::uint8_t* display);
 

@@ -1,0 +1,55 @@
+// Formatting the operation table.
+#include "host/op_listing.h"
+
+#include <cstdio>
+
+#include "driver/op_table.h"
+
+namespace doz::host {
+
+namespace {
+
+const char* kind_suffix(driver::ArgKind k) {
+  switch (k) {
+    case driver::ArgKind::Word: return "";
+    case driver::ArgKind::WordOut: return ":word-out";
+    case driver::ArgKind::StatusOut: return ":status-out";
+    case driver::ArgKind::CountedString: return ":counted-string";
+    case driver::ArgKind::ZString: return ":zstring";
+    case driver::ArgKind::PointList: return ":points";
+    case driver::ArgKind::Bitmap: return ":bitmap";
+    case driver::ArgKind::CaptureOut: return ":descriptor-out";
+  }
+  return "";
+}
+
+const char* result_text(driver::ResultKind r) {
+  switch (r) {
+    case driver::ResultKind::None: return "-";
+    case driver::ResultKind::Word: return "word";
+    case driver::ResultKind::Byte: return "byte";
+    case driver::ResultKind::Far: return "far";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string operation_listing() {
+  std::string out = "index  operation           words  arguments -> result\n";
+  for (int i = 0; i < driver::kOperationCount; ++i) {
+    const driver::OpInfo& op = driver::kOperations[static_cast<std::size_t>(i)];
+    std::string args;
+    for (int a = 0; a < op.arg_count; ++a)
+      args += (a ? " " : "") + std::string(op.args[a].name) + kind_suffix(op.args[a].kind);
+    if (args.empty()) args = "(none)";
+    char line[256];
+    std::snprintf(line, sizeof line, "%5d  %-19s %5d  %s -> %s\n", i, std::string(op.name).c_str(),
+                  op.word_count(), args.c_str(), result_text(op.result));
+    out += line;
+  }
+  out += "Far arguments take two words, offset then segment; 46 and 48 are the same routine.\n";
+  return out;
+}
+
+}  // namespace doz::host

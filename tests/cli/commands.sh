@@ -1,0 +1,37 @@
+# The commands around `doz run`: ops lists the table, demo draws the embedded script,
+# help is clear, PNG shaping options give the promised sizes, mistakes exit non-zero.
+set -eu
+doz="$1"
+src="$2"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$doz" ops > "$tmp/ops"
+[ "$(grep -cE '^ +[0-9]+  ' "$tmp/ops")" -eq 52 ] || fail "ops lists 52 operations"
+grep -qE '^ +0  open_graphics +5  segment:word-out max_zoom status:status-out -> word$' "$tmp/ops" || fail "ops line 0"
+grep -qE '^ +48  set_xor_mode +0  \(none\) -> -$' "$tmp/ops" || fail "ops line 48"
+
+"$doz" demo --print | cmp - "$src/examples/demo.doz" || fail "embedded demonstration differs from examples/demo.doz"
+(cd "$tmp" && "$doz" 2> /dev/null > /dev/null) && [ -s "$tmp/demo.png" ] || fail "doz alone draws demo.png"
+
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $3*256+$4 "x" $7*256+$8}'; }
+"$doz" demo --png "$tmp/s.png" --scale 3 > /dev/null
+[ "$(png_size "$tmp/s.png")" = "2160x1044" ] || fail "scale 3 size $(png_size "$tmp/s.png")"
+"$doz" demo --png "$tmp/m.png" --monitor > /dev/null
+[ "$(png_size "$tmp/m.png")" = "720x540" ] || fail "monitor size $(png_size "$tmp/m.png")"
+
+"$doz" help | grep -q 'doz run SCRIPT' || fail "help"
+"$doz" run --help | grep -q -- '--dos-memory' || fail "run help"
+"$doz" help ops | grep -q 'usage: doz ops' || fail "ops help"
+
+for bad in "bogus" "run" "run a b" "run x --scale 0" "run x --png" "ops extra" "demo script.doz" "run x --frobnicate"; do
+  set +e
+  # shellcheck disable=SC2086
+  "$doz" $bad > /dev/null 2> "$tmp/err"
+  status=$?
+  set -e
+  [ "$status" -ne 0 ] || fail "'doz $bad' succeeded"
+  [ "$(wc -l < "$tmp/err")" -eq 1 ] || fail "'doz $bad' error is not one line: $(cat "$tmp/err")"
+done
+echo ok

@@ -1,0 +1,88 @@
+// The script reader: literals, the check against the table, and the messages that
+// point at the mistake.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "driver/image.h"
+#include "host/script.h"
+#include "host/script_runner.h"
+#include "support/rig.h"
+
+namespace doz::host {
+namespace {
+
+TEST(Script, ReadsEveryKindOfLiteral) {
+  std::vector<Statement> st;
+  const auto e = parse_script(
+      "# comment\n"
+      "  bitmap_text \"a\\x41\\\\\\\"\" -5 0x1F   # trailing comment\n"
+      "plot_points 2 [1 -2 65535 0x10]\n"
+      "draw_bitmap_rel {00 FF 1} 1 8 0 0 0 0 0\n"
+      "get_screen_extent _ B000:0010\n"
+      "init_driver 0xA55B\n",
+      st);
+  ASSERT_FALSE(e) << e->message;
+  ASSERT_EQ(st.size(), 5u);
+  EXPECT_EQ(st[0].args[0].bytes, "aA\\\"");
+  EXPECT_EQ(st[0].args[1].value, 0xFFFB);
+  EXPECT_EQ(st[0].args[2].value, 0x1F);
+  EXPECT_EQ(st[1].args[1].words, (std::vector<std::uint16_t>{1, 0xFFFE, 65535, 16}));
+  EXPECT_EQ(st[2].args[0].bytes, std::string("\x00\xFF\x01", 3));
+  EXPECT_EQ(st[3].args[0].kind, Literal::Kind::Provided);
+  EXPECT_EQ(st[3].args[1].address, (platform::Far{0x0010, 0xB000}));
+  EXPECT_EQ(st[4].op, -1);
+}
+
+TEST(Script, MistakesPointAtLineAndColumn) {
+  struct Case { const char* text; int line, column; const char* message; };
+  const Case cases[] = {
+      {"lnie 1 2 3 4", 1, 1, "unknown operation 'lnie'"},
+      {"\n\nline 1 2 3", 3, 1, "'line' takes 4 arguments (x1, y1, x2, y2), got 3"},
+      {"line 1 2 3 65536", 1, 12, "integer out of range -32768..65535"},
+      {"line 1 2 3 -32769", 1, 12, "integer out of range -32768..65535"},
+      {"line 1 2 3 4x", 1, 12, "bad integer"},
+      {"line 1 \"a\" 3 4", 1, 8, "argument 2 of 'line' (y1) must be an integer"},
+      {"bitmap_text \"abc 1 2", 1, 13, "unterminated string"},
+      {"bitmap_text \"\\q\" 1 2", 1, 14, "bad escape in string (use \\xNN, \\\\ or \\\")"},
+      {"draw_bitmap_rel {0 1FF} 1 1 0 0 0 0 0", 1, 20, "too many digits in byte"},
+      {"plot_points 1 [1 2", 1, 15, "unterminated word list '['"},
+      {"get_zoom 1", 1, 1, "'get_zoom' takes 0 arguments, got 1"},
+      {"open_graphics 5 1 _", 1, 15, "argument 1 of 'open_graphics' (segment) must be '_' or a far address SSSS:OOOO"},
+      {"move_to 1 @", 1, 11, "unexpected '@'"},
+      {"init_driver", 1, 1, "'init_driver' takes 1 argument (signature), got 0"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Statement> st;
+    const auto e = parse_script(c.text, st);
+    ASSERT_TRUE(e) << c.text;
+    EXPECT_EQ(e->line, c.line) << c.text;
+    EXPECT_EQ(e->column, c.column) << c.text;
+    EXPECT_EQ(e->message, c.message) << c.text;
+  }
+  EXPECT_EQ(format_error("a.doz", ScriptError{3, 7, "bad"}), "a.doz:3:7: error: bad");
+}
+
+TEST(Script, ResultLinesNameWhatTheDriverAnswered) {
+  testing::Rig rig(testing::closed());
+  std::vector<Statement> st;
+  ASSERT_FALSE(parse_script("open_graphics _ 1 _\nget_zoom\nget_colour\nget_screen_extent _ _\n"
+                            "get_work_buffer\nset_zoom 1\ninit_driver 0xA55A\n",
+                            st));
+  std::vector<std::string> out;
+  run_script(rig.session(), st, out);
+  const std::vector<std::string> want = {
+      "open_graphics: result=0 segment=0x9BFF status=0",
+      "get_zoom: result=1",
+      "get_colour: result=15",
+      "get_screen_extent: column=719 row=347",
+      "get_work_buffer: result=9BFF:0000",
+      "init_driver: result=" + std::to_string(driver::kImage.paragraphs()) + " driver_code=13 table=2001:" +
+          [] { char s[8]; std::snprintf(s, sizeof s, "%04X", driver::kImage.table_offset); return std::string(s); }() +
+          " device_word=2",
+  };
+  EXPECT_EQ(out, want);
+}
+
+}  // namespace
+}  // namespace doz::host
