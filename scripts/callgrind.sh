@@ -14,7 +14,8 @@ cd "$(dirname "$0")/.."
 build="${1:-build-bench}"
 reps="${REPS:-10}"
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOZ_BUILD_BENCHMARKS=ON >/dev/null
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOZ_BUILD_BENCHMARKS=ON \
+    -DDOZ_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" --target doz -j 4 >/dev/null
 doz="$build/doz"
