@@ -1,0 +1,199 @@
+// The five paths of screen_line as templates on the combining step: horizontal span,
+// vertical run, exact diagonal and the two midpoint loops, plus the cut-down walk for
+// lines that reach off the screen. Instantiated for OR and XOR in line_mode.cpp.
+#pragma once
+#include <cstdint>
+#include <utility>
+
+#include "driver/driver.h"
+#include "lines/line_walk.h"
+#include "raster/frame_buffer.h"
+#include "raster/span_fill.h"
+
+namespace doz::lines::paths {
+
+using raster::BitMasks;
+using raster::byte_address;
+using raster::LeftEdgeMasks;
+using raster::next_row;
+using raster::RightEdgeMasks;
+
+// Screen pixels, 0 <= x1 <= x2 <= 719, 0 <= y <= 351: left edge mask, whole bytes of
+// 0xFF, right edge mask.
+template <class Op>
+void horizontal_span(std::uint8_t* fb, int x1, int y, int x2) {
+  std::uint8_t* p = fb + byte_address(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y));
+  const int b = x1 & 7;
+  const int n = x2 - x1;
+  int c = n;
+  if (b != 0) {
+    if (b + n <= 7) {
+      Op::apply(*p, static_cast<std::uint8_t>(LeftEdgeMasks[b] & RightEdgeMasks[b + n]));
+      return;
+    }
+    Op::apply(*p++, LeftEdgeMasks[b]);
+    c = x2 - ((x1 & ~7) + 8);
+  }
+  const auto whole = static_cast<std::uint16_t>(c >> 3);
+  raster::WholeBytes<Op>::write(p, whole);
+  Op::apply(p[whole], RightEdgeMasks[c & 7]);
+}
+
+// Screen pixels, 0 <= x <= 719, 0 <= y1 <= y2 <= 351: one mask walked down the banks.
+template <class Op>
+void vertical_run(std::uint8_t* fb, int x, int y1, int y2) {
+  std::uint16_t offset = byte_address(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y1));
+  const std::uint8_t mask = BitMasks[x & 7];
+  for (int count = y2 - y1 + 1; count > 0; --count) {
+    Op::apply(fb[offset], mask);
+    offset = next_row(offset);
+  }
+}
+
+// Screen pixels, both ends on screen, |x2 - x1| = |y2 - y1|: run downward, the byte
+// address stepped by the bank step, the bit offset by the column step.
+template <class Op>
+void exact_diagonal(std::uint8_t* fb, int x1, int y1, int x2, int y2) {
+  if (y2 < y1) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  std::uint16_t offset = byte_address(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1));
+  int bit = x1 & 7;
+  if (x2 > x1) {
+    for (int count = y2 - y1 + 1; count > 0; --count) {
+      Op::apply(fb[offset], BitMasks[bit]);
+      offset = next_row(offset);
+      bit = (bit + 1) & 7;
+      if (bit == 0) ++offset;
+    }
+  } else {
+    for (int count = y2 - y1 + 1; count > 0; --count) {
+      Op::apply(fb[offset], BitMasks[bit]);
+      offset = next_row(offset);
+      bit = (bit - 1) & 7;
+      if (bit == 7) --offset;
+    }
+  }
+}
+
+// Screen pixels, both ends on screen, |dx| > |dy|: from the left end, one RowTable
+// lookup per pixel.
+template <class Op>
+void x_major(std::uint8_t* fb, int x1, int y1, int x2, int y2) {
+  if (x1 > x2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int dx = x2 - x1;
+  const int dy = y2 >= y1 ? y2 - y1 : y1 - y2;
+  const int s = y1 <= y2 ? 1 : -1;
+  const int straight = 2 * dy;
+  const int diagonal = 2 * dy - 2 * dx;
+  int d = 2 * dy - dx;
+  int x = x1;
+  int y = y1;
+  for (;;) {
+    Op::apply(fb[byte_address(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y))], BitMasks[x & 7]);
+    if (x >= x2) return;
+    ++x;
+    if (d > 0) {
+      y += s;
+      d += diagonal;
+    } else {
+      d += straight;
+    }
+  }
+}
+
+// Screen pixels, both ends on screen, |dy| > |dx|: from the top end.
+template <class Op>
+void y_major(std::uint8_t* fb, int x1, int y1, int x2, int y2) {
+  if (y1 > y2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int dy = y2 - y1;
+  const int dx = x2 >= x1 ? x2 - x1 : x1 - x2;
+  const int s = x1 <= x2 ? 1 : -1;
+  const int straight = 2 * dx;
+  const int diagonal = 2 * dx - 2 * dy;
+  int d = 2 * dx - dy;
+  int x = x1;
+  int y = y1;
+  for (;;) {
+    Op::apply(fb[byte_address(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y))], BitMasks[x & 7]);
+    if (y >= y2) return;
+    ++y;
+    if (d > 0) {
+      x += s;
+      d += diagonal;
+    } else {
+      d += straight;
+    }
+  }
+}
+
+// An end off the screen: exactly the pixels of the whole line that land on it.
+// Horizontal and vertical lines are cut to the screen and drawn by their fast paths;
+// the others are walked over the on-screen part of their major axis only.
+template <class Op>
+void cut_to_screen(std::uint8_t* fb, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  if (y1 == y2) {
+    if (static_cast<std::uint16_t>(y1) > kLastAddressableRow) return;
+    std::int32_t lo = x1 < x2 ? x1 : x2;
+    std::int32_t hi = x1 < x2 ? x2 : x1;
+    if (hi < 0 || lo > raster::kLastColumn) return;
+    horizontal_span<Op>(fb, lo < 0 ? 0 : lo, y1, hi > raster::kLastColumn ? raster::kLastColumn : hi);
+    return;
+  }
+  if (x1 == x2) {
+    if (static_cast<std::uint16_t>(x1) > raster::kLastColumn) return;
+    std::int32_t lo = y1 < y2 ? y1 : y2;
+    std::int32_t hi = y1 < y2 ? y2 : y1;
+    if (hi < 0 || lo > kLastAddressableRow) return;
+    vertical_run<Op>(fb, x1, lo < 0 ? 0 : lo, hi > kLastAddressableRow ? kLastAddressableRow : hi);
+    return;
+  }
+  bool x_is_major = false;
+  const MajorMinorLine l = major_minor(x1, y1, x2, y2, false, x_is_major);
+  auto plot = [fb](std::int32_t column, std::int32_t row) {
+    Op::apply(fb[byte_address(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row))],
+              BitMasks[column & 7]);
+  };
+  if (x_is_major) {
+    walk_on_screen(l, raster::kLastColumn, kLastAddressableRow,
+                   [&](std::int32_t a, std::int32_t b, std::int32_t) { plot(a, b); });
+  } else {
+    walk_on_screen(l, kLastAddressableRow, raster::kLastColumn,
+                   [&](std::int32_t a, std::int32_t b, std::int32_t) { plot(b, a); });
+  }
+}
+
+// screen_line: horizontal, vertical, exact diagonal, x-major, y-major, in that order.
+// Horizontal and vertical lines may come in either order of their ends.
+template <class Op>
+void screen_line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  std::uint8_t* fb = d.fb;
+  if (!ends_addressable(x1, y1, x2, y2)) {
+    cut_to_screen<Op>(fb, x1, y1, x2, y2);
+    return;
+  }
+  if (y1 == y2) {
+    if (x1 <= x2) horizontal_span<Op>(fb, x1, y1, x2);
+    else horizontal_span<Op>(fb, x2, y1, x1);
+    return;
+  }
+  if (x1 == x2) {
+    if (y1 <= y2) vertical_run<Op>(fb, x1, y1, y2);
+    else vertical_run<Op>(fb, x1, y2, y1);
+    return;
+  }
+  const int dx = x2 >= x1 ? x2 - x1 : x1 - x2;
+  const int dy = y2 >= y1 ? y2 - y1 : y1 - y2;
+  if (dx == dy) exact_diagonal<Op>(fb, x1, y1, x2, y2);
+  else if (dx > dy) x_major<Op>(fb, x1, y1, x2, y2);
+  else y_major<Op>(fb, x1, y1, x2, y2);
+}
+
+}  // namespace doz::lines::paths

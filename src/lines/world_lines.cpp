@@ -1,0 +1,73 @@
+// line, line_rel, move_to and move_rel: the current point moves first, to the unclipped
+// end; axis-parallel lines are clamped to the window, others go through clip_line; the
+// visible part is mapped and drawn by screen_line (plot_pixel for a single pixel).
+#include "lines/world_lines.h"
+
+#include <algorithm>
+
+#include "lines/clip_line.h"
+#include "lines/screen_line.h"
+#include "lines/world_segment.h"
+#include "raster/pixels.h"
+
+namespace doz::lines {
+
+namespace {
+
+// The part of [lo, hi] inside [min, max]; false when there is none.
+bool clamp_range(std::int16_t& lo, std::int16_t& hi, std::int16_t min, std::int16_t max) {
+  if (lo > max || hi < min) return false;
+  lo = std::max(lo, min);
+  hi = std::min(hi, max);
+  return true;
+}
+
+}  // namespace
+
+void line_rel(Driver& d, std::int16_t dx, std::int16_t dy) {
+  state::Point p1 = d.state.current;
+  state::Point p2 = offset_point(p1, dx, dy);
+  d.state.current = p2;
+  const state::ClipWindow& w = d.state.window;
+
+  if (dx == 0) {
+    if (p1.x < w.xmin || p1.x > w.xmax) return;
+    std::int16_t lo = std::min(p1.y, p2.y);
+    std::int16_t hi = std::max(p1.y, p2.y);
+    if (!clamp_range(lo, hi, w.ymin, w.ymax)) return;
+    p1.y = lo;
+    p2.y = hi;
+  } else if (dy == 0) {
+    if (p1.y < w.ymin || p1.y > w.ymax) return;
+    std::int16_t lo = std::min(p1.x, p2.x);
+    std::int16_t hi = std::max(p1.x, p2.x);
+    if (!clamp_range(lo, hi, w.xmin, w.xmax)) return;
+    p1.x = lo;
+    p2.x = hi;
+  } else if (!clip_line(w, p1, p2)) {
+    return;
+  }
+
+  ScreenSegment s = map_segment(d, p1, p2);
+  if (s.single_pixel()) {
+    raster::plot_pixel(d, s.x1, s.y1);
+    return;
+  }
+  // screen_line wants horizontal and vertical lines from their smaller end.
+  if (s.x1 == s.x2 && s.y1 > s.y2) std::swap(s.y1, s.y2);
+  if (s.y1 == s.y2 && s.x1 > s.x2) std::swap(s.x1, s.x2);
+  screen_line(d, s.x1, s.y1, s.x2, s.y2);
+}
+
+void line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  d.state.current = {x1, y1};
+  line_rel(d, static_cast<std::int16_t>(x2 - x1), static_cast<std::int16_t>(y2 - y1));
+}
+
+void move_to(Driver& d, std::int16_t x, std::int16_t y) { d.state.current = {x, y}; }
+
+void move_rel(Driver& d, std::int16_t dx, std::int16_t dy) {
+  d.state.current = offset_point(d.state.current, dx, dy);
+}
+
+}  // namespace doz::lines
