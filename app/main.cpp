@@ -42,6 +42,7 @@ constexpr const char* kRunHelp =
     "  --monitor              PNG rows stretched to a 4:3 monitor's proportions\n"
     "  --pbm FILE             the screen as a binary PBM, 720 x 348\n"
     "  --raw FILE             the 32 KB of display memory as it lies at B000:0000\n"
+    "  --capture FILE         the rows of the script's last capture_rows, as a PBM\n"
     "  --trace                every DOS, BIOS and port call on standard error\n"
     "  --signature N          host signature of the first init_driver (default 0xA55A)\n"
     "  --dos-memory P         leave exactly P free paragraphs after loading the driver\n";
@@ -71,6 +72,7 @@ struct RunOptions {
   bool demo = false;
   std::string png, pbm, raw;
   host::PngShape shape;
+  std::string capture;  // the rows of the last capture_rows, as a PBM
   bool trace = false;
   host::SessionOptions session;
 };
@@ -122,9 +124,12 @@ int run(const RunOptions& o) {
   };
   flush_console();
   std::vector<std::string> lines;
+  std::optional<host::CapturedRows> captured;
   for (const auto& st : statements) {
     lines.clear();
-    host::run_statement(*session, st, lines);
+    host::CapturedRows c;
+    host::run_statement(*session, st, lines, &c);
+    if (c.taken) captured = std::move(c);
     flush_console();
     for (const auto& l : lines) std::printf("%s\n", l.c_str());
   }
@@ -138,6 +143,16 @@ int run(const RunOptions& o) {
     if (e.empty()) continue;
     std::fprintf(stderr, "doz: %s\n", e.c_str());
     return 1;
+  }
+  if (!o.capture.empty()) {
+    if (!captured) {
+      std::fprintf(stderr, "doz: --capture: the script captured no rows (no capture_rows with a work buffer)\n");
+      return 1;
+    }
+    if (auto e = host::write_pbm_rows(o.capture, captured->bytes); !e.empty()) {
+      std::fprintf(stderr, "doz: %s\n", e.c_str());
+      return 1;
+    }
   }
   return 0;
 }
@@ -155,9 +170,9 @@ int run_command(const std::vector<std::string>& args, bool demo) {
       return true;
     };
     std::string v;
-    if (a == "--png" || a == "--pbm" || a == "--raw") {
+    if (a == "--png" || a == "--pbm" || a == "--raw" || a == "--capture") {
       if (!value(v) || v.empty()) return usage_error(a + " needs a file name");
-      (a == "--png" ? o.png : a == "--pbm" ? o.pbm : o.raw) = v;
+      (a == "--png" ? o.png : a == "--pbm" ? o.pbm : a == "--raw" ? o.raw : o.capture) = v;
     } else if (a == "--scale") {
       long n = 0;
       if (!value(v) || !parse_number(v, 1, 16, n)) return usage_error("--scale needs a number from 1 to 16");

@@ -58,11 +58,15 @@ std::vector<std::uint8_t> screen_rows(const std::uint8_t* display) {
 }
 
 std::string write_pbm(const std::string& path, const std::uint8_t* display) {
+  return write_pbm_rows(path, screen_rows(display));
+}
+
+std::string write_pbm_rows(const std::string& path, const std::vector<std::uint8_t>& rows) {
   File file;
   if (auto e = open_temp(file, path); !e.empty()) return e;
-  const auto rows = screen_rows(display);
-  bool ok = std::fprintf(file.f, "P4\n%d %d\n", kWidth, kHeight) > 0 &&
-            std::fwrite(rows.data(), 1, rows.size(), file.f) == rows.size();
+  const auto height = static_cast<int>(rows.size() / raster::kRowBytes);
+  bool ok = std::fprintf(file.f, "P4\n%d %d\n", kWidth, height) > 0 &&
+            (rows.empty() || std::fwrite(rows.data(), 1, rows.size(), file.f) == rows.size());
   return finish(file, path, ok);
 }
 

@@ -23,5 +23,8 @@ struct PngShape {
 std::string write_png(const std::string& path, const std::uint8_t* display, PngShape shape = {});
 std::string write_pbm(const std::string& path, const std::uint8_t* display);
 std::string write_raw(const std::string& path, const std::uint8_t* display);
+// `rows` as a binary PBM 720 pixels wide, one line per 90-byte row (set pixels are 1,
+// black, as in write_pbm).
+std::string write_pbm_rows(const std::string& path, const std::vector<std::uint8_t>& rows);
 
 }  // namespace doz::host

@@ -1,6 +1,7 @@
 // Placing literals, calling through the table and formatting the result lines.
 #include "host/script_runner.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "driver/op_table.h"
@@ -12,6 +13,8 @@ namespace {
 using driver::ArgKind;
 using Kind = Literal::Kind;
 using platform::Far;
+
+constexpr int kCaptureRows = driver::find_operation("capture_rows");
 
 std::string hex_word(std::uint16_t v) {
   char s[8];
@@ -68,18 +71,31 @@ std::string written_field(platform::Memory& memory, const driver::ArgInfo& a, Fa
       return name + "=" + (name == "segment" ? hex_word(v) : std::to_string(v));
     }
     case ArgKind::CaptureOut: {
-      // The descriptor: far address of the rows, then bytes per row and row count.
+      // The CaptureDescriptor: far address of the rows (offset, then segment), then the
+      // bytes per row.
       const Far rows{memory.read16(at), memory.read16(at.plus(2))};
-      return "rows=" + far_text(rows) + " width=" + std::to_string(memory.read16(at.plus(4))) +
-             " count=" + std::to_string(memory.read16(at.plus(6)));
+      return "rows=" + far_text(rows) + " bytes_per_row=" + std::to_string(memory.read16(at.plus(4)));
     }
     default: return {};
   }
 }
 
+// Reads the rows a capture_rows call delivered through its descriptor.
+CapturedRows read_capture(platform::Memory& memory, Far descriptor, std::uint16_t count) {
+  constexpr std::uint16_t kMostRows = 0x4000 / 90;
+  CapturedRows c;
+  const Far rows{memory.read16(descriptor), memory.read16(descriptor.plus(2))};
+  const std::uint16_t row_bytes = memory.read16(descriptor.plus(4));
+  if (rows.segment == 0 || row_bytes != 90) return c;
+  c.taken = true;
+  c.bytes.resize(std::size_t{std::min(count, kMostRows)} * row_bytes);
+  for (std::size_t i = 0; i < c.bytes.size(); ++i) c.bytes[i] = memory.read8(rows.plus(static_cast<std::uint16_t>(i)));
+  return c;
+}
+
 }  // namespace
 
-void run_statement(Session& session, const Statement& st, std::vector<std::string>& out) {
+void run_statement(Session& session, const Statement& st, std::vector<std::string>& out, CapturedRows* capture) {
   HostMemory& host = session.host_memory();
   host.reset();
   if (st.op < 0) {
@@ -115,6 +131,8 @@ void run_statement(Session& session, const Statement& st, std::vector<std::strin
     if (driver::is_written(info.args[i].kind))
       line += " " + written_field(session.pc().memory(), info.args[i], placed[i]);
   if (!line.empty()) out.push_back(st.name + ":" + line);
+  if (capture != nullptr && st.op == kCaptureRows)
+    *capture = read_capture(session.pc().memory(), placed[2], words[1]);
 }
 
 void run_script(Session& session, const std::vector<Statement>& statements, std::vector<std::string>& out) {
