@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
   using namespace doz::bench;
+  register_dispatch();
   register_raster();
   register_screen_save();
   register_lines();

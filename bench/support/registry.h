@@ -28,6 +28,7 @@ void report_changed(benchmark::State& s, double changed_bytes);
 void add_doz(const std::string& name, int index, Words w, double bytes = 0, double pixels = -1);
 
 // Each file's benchmarks.
+void register_dispatch();
 void register_raster();
 void register_screen_save();
 void register_lines();
