@@ -1,0 +1,144 @@
+// obround, obround_rel and plot_points: outline circles and obrounds traced point by
+// point with the midpoint recurrence, filled ones handed to filled_circle and
+// thick_segment, and point lists read from host memory.
+#include "curves/circles.h"
+
+#include "curves/arith.h"
+#include "curves/filled_circle.h"
+#include "curves/thick_segments.h"
+#include "lines/world_lines.h"
+#include "raster/frame_buffer.h"
+#include "raster/pixels.h"
+#include "state/mapping.h"
+
+namespace doz::curves {
+
+namespace {
+
+// The midpoint recurrence of the outline, one plot_eight_way per octant step. Like the
+// filled circle's, it runs in 32 bits so that large radii keep their shape.
+void trace_outline(Driver& d, ObroundShape shape, std::int16_t straight, std::int32_t r) {
+  std::int32_t px = 0;
+  std::int32_t py = r;
+  std::int32_t decision = 1 - r;
+  std::int32_t e = 1;
+  std::int32_t s = 1 - 2 * r;
+  raster::select_frame_buffer(d);
+  for (;;) {
+    plot_eight_way(d, shape, straight, static_cast<std::int16_t>(px), static_cast<std::int16_t>(py));
+    e += 2;
+    if (decision < 0) {
+      s += 2;
+      decision += e;
+    } else {
+      s += 4;
+      decision += s;
+      --py;
+    }
+    ++px;
+    if (px < py) continue;
+    if (px == py)
+      plot_eight_way(d, shape, straight, static_cast<std::int16_t>(px), static_cast<std::int16_t>(py));
+    break;
+  }
+}
+
+}  // namespace
+
+void plot_offset_point(Driver& d, std::int16_t ox, std::int16_t oy) {
+  const state::ClipWindow& w = d.state.window;
+  const std::int16_t x = wrap16(d.state.current.x + ox);
+  const std::int16_t y = wrap16(d.state.current.y + oy);
+  if (x > w.xmax || y > w.ymax || x < w.xmin || y < w.ymin) return;
+  const std::int32_t column =
+      state::zoom_map(d, static_cast<std::uint16_t>(x - w.xmin)) + std::int32_t{d.state.offset.x};
+  const std::int32_t row =
+      state::zoom_map(d, static_cast<std::uint16_t>(y - w.ymin)) + std::int32_t{d.state.offset.y};
+  if (!raster::on_screen(column, row)) return;
+  raster::plot_pixel_fast(d, static_cast<std::int16_t>(column), static_cast<std::int16_t>(row));
+}
+
+void plot_eight_way(Driver& d, ObroundShape shape, std::int16_t straight, std::int16_t px,
+                    std::int16_t py) {
+  // Images 1 to 8: (X, Y), (Y, X), (Y, -X), (-Y, -X), (-Y, X), (X, -Y), (-X, -Y), (-X, Y).
+  std::int32_t ix[8] = {px, py, py, -py, -py, px, -px, -px};
+  std::int32_t iy[8] = {py, px, -px, -px, px, -py, -py, py};
+  if (shape == ObroundShape::Wide) {
+    // Images with a positive x part go to the right half circle, the others to the left.
+    constexpr std::int32_t kSide[8] = {1, 1, 1, -1, -1, 1, -1, -1};
+    for (int i = 0; i < 8; ++i) ix[i] += kSide[i] * straight;
+  } else if (shape == ObroundShape::Tall) {
+    constexpr std::int32_t kSide[8] = {1, 1, -1, -1, 1, -1, -1, 1};
+    for (int i = 0; i < 8; ++i) iy[i] += kSide[i] * straight;
+  }
+  for (int i = 0; i < 8; ++i) plot_offset_point(d, wrap16(ix[i]), wrap16(iy[i]));
+}
+
+void obround(Driver& d, std::int16_t x, std::int16_t y, std::int16_t a, std::int16_t b,
+             std::uint16_t filled) {
+  d.state.current = {x, y};
+  const state::ClipWindow& w = d.state.window;
+  if (wrap16(x - a) > w.xmax || wrap16(x + a) < w.xmin || wrap16(y - b) > w.ymax ||
+      wrap16(y + b) < w.ymin)
+    return;
+  // Half sizes are meant to lie in 0 ... 32767; a negative one draws nothing.
+  if (a <= 0 || b <= 0) return;
+  const ObroundShape shape = a == b ? ObroundShape::Circle : (a > b ? ObroundShape::Wide : ObroundShape::Tall);
+  const std::int16_t r = a < b ? a : b;
+  const std::int16_t straight = wrap16((a < b ? b : a) - r);
+
+  if ((filled & 0xFF) != 0) {
+    // 2r + 1 is passed in 32 bits: for r of 16384 or more it does not fit a width word.
+    switch (shape) {
+      case ObroundShape::Circle:
+        filled_circle(d, x, y, r);
+        break;
+      case ObroundShape::Wide:
+        thick_segment_odd(d, wrap16(x - straight), y, wrap16(x + straight), y, 2 * std::int32_t{r} + 1,
+                          SegmentStyle::Rounded);
+        break;
+      case ObroundShape::Tall:
+        thick_segment_odd(d, x, wrap16(y - straight), x, wrap16(y + straight), 2 * std::int32_t{r} + 1,
+                          SegmentStyle::Rounded);
+        break;
+    }
+    return;
+  }
+
+  if (shape == ObroundShape::Wide) {
+    lines::line(d, wrap16(x - straight), wrap16(y + r), wrap16(x + straight), wrap16(y + r));
+    lines::line(d, wrap16(x - straight), wrap16(y - r), wrap16(x + straight), wrap16(y - r));
+  } else if (shape == ObroundShape::Tall) {
+    lines::line(d, wrap16(x + r), wrap16(y - straight), wrap16(x + r), wrap16(y + straight));
+    lines::line(d, wrap16(x - r), wrap16(y - straight), wrap16(x - r), wrap16(y + straight));
+  }
+  d.state.current = {x, y};
+  trace_outline(d, shape, straight, r);
+}
+
+void obround_rel(Driver& d, std::int16_t dx, std::int16_t dy, std::int16_t a, std::int16_t b,
+                 std::uint16_t filled) {
+  obround(d, wrap16(d.state.current.x + dx), wrap16(d.state.current.y + dy), a, b, filled);
+}
+
+void plot_points(Driver& d, std::int16_t n, platform::Far points) {
+  const state::Point remembered = d.state.current;
+  const platform::Memory& memory = d.pc->memory();
+  d.state.current = {static_cast<std::int16_t>(memory.read16(points)),
+                     static_cast<std::int16_t>(memory.read16(points.plus(2)))};
+  raster::select_frame_buffer(d);
+  plot_offset_point(d, 0, 0);
+  // Pair k lies 4k bytes on; the offset wraps within the list's segment, as a
+  // real-mode pointer does, so a list running past the segment's end reads on from
+  // its start and never outside the 1 MiB.
+  for (std::int32_t k = 1; k < n; ++k) {
+    const platform::Far pair = points.plus(static_cast<std::uint16_t>(4 * k));
+    const auto ox = static_cast<std::int16_t>(memory.read16(pair));
+    const auto oy = static_cast<std::int16_t>(memory.read16(pair.plus(2)));
+    if (ox == 0 && oy == 0) break;
+    plot_offset_point(d, ox, oy);
+  }
+  d.state.current = remembered;
+}
+
+}  // namespace doz::curves

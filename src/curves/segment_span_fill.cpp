@@ -1,0 +1,129 @@
+// The span fill of general-direction thick segments. The corners are mapped to pixels
+// first and the edges walked in screen pixels, so that at every zoom factor each pixel
+// row is written once, from the leftmost to the rightmost pixel of the outline in that
+// row. At zoom 1 this is the walk in world units moved by the mapping.
+#include "curves/segment_span_fill.h"
+
+#include "curves/arith.h"
+#include "curves/zoom.h"
+#include "lines/clip_line.h"
+#include "lines/screen_line.h"
+#include "raster/frame_buffer.h"
+#include "state/mapping.h"
+
+namespace doz::curves {
+
+namespace {
+
+// v / ZoomFactor for a world offset from the window's corner, rounding down; inside the
+// window exactly the mapping's quotient (the ZoomTable where it reaches).
+std::int32_t map_offset(const Driver& d, std::int32_t v) {
+  if (v >= 0 && v <= 0xFFFF) return state::zoom_map(d, static_cast<std::uint16_t>(v));
+  return floor_div(v, effective_zoom(d));
+}
+
+// At zoom factors other than 1 an outline edge that leaves the window is drawn from
+// its clipped ends, whose pixel walk can stray one pixel from the walk between the
+// mapped corners. Recording that walk too keeps every outline pixel inside the fill.
+void record_clipped_edge(Driver& d, SpanTable& t, state::Point p, state::Point q) {
+  if (p.x == q.x || p.y == q.y) return;  // clamped, not clipped: a part of the walk
+  state::Point p1 = p;
+  state::Point p2 = q;
+  if (!lines::clip_line(d.state.window, p1, p2)) return;
+  if ((p1 == p && p2 == q) || (p1 == q && p2 == p)) return;
+  scan_edge(t, map_corner(d, p1), map_corner(d, p2));
+}
+
+}  // namespace
+
+PixelPoint map_corner(const Driver& d, state::Point p) {
+  const state::ClipWindow& w = d.state.window;
+  return {map_offset(d, std::int32_t{p.x} - w.xmin) + d.state.offset.x,
+          map_offset(d, std::int32_t{p.y} - w.ymin) + d.state.offset.y};
+}
+
+void scan_edge(SpanTable& t, PixelPoint p, PixelPoint q) {
+  const std::int32_t adx = abs32(q.column - p.column);
+  const std::int32_t ady = abs32(q.row - p.row);
+  if (adx == ady) {  // diagonal, or a single point: from the upper end down
+    const PixelPoint s = p.row <= q.row ? p : q;
+    const std::int32_t step = (q.column - p.column) == (q.row - p.row) ? 1 : -1;
+    for (std::int32_t i = 0; i <= ady; ++i) record_span_point(t, s.column + i * step, s.row + i);
+    return;
+  }
+  if (adx > ady) {  // x-major, from the left end
+    const PixelPoint s = q.column < p.column ? q : p;
+    const PixelPoint f = q.column < p.column ? p : q;
+    const std::int32_t step = s.row <= f.row ? 1 : -1;
+    const std::int32_t straight = 2 * ady;
+    const std::int32_t diagonal = 2 * ady - 2 * adx;
+    std::int32_t decision = 2 * ady - adx;
+    std::int32_t row = s.row;
+    for (std::int32_t column = s.column;; ++column) {
+      record_span_point(t, column, row);
+      if (column >= f.column) break;
+      if (decision > 0) {
+        row += step;
+        decision += diagonal;
+      } else {
+        decision += straight;
+      }
+    }
+    return;
+  }
+  // y-major, from the upper end
+  const PixelPoint s = q.row < p.row ? q : p;
+  const PixelPoint f = q.row < p.row ? p : q;
+  const std::int32_t step = s.column <= f.column ? 1 : -1;
+  const std::int32_t straight = 2 * adx;
+  const std::int32_t diagonal = 2 * adx - 2 * ady;
+  std::int32_t decision = 2 * adx - ady;
+  std::int32_t column = s.column;
+  for (std::int32_t row = s.row;; ++row) {
+    record_span_point(t, column, row);
+    if (row >= f.row) break;
+    if (decision > 0) {
+      column += step;
+      decision += diagonal;
+    } else {
+      decision += straight;
+    }
+  }
+}
+
+bool span_fill(Driver& d, state::Point a, state::Point b, state::Point c, state::Point corner_d) {
+  SpanTable t;
+  if (!start_span_table(d, t)) return false;
+  const PixelPoint pa = map_corner(d, a);
+  const PixelPoint pb = map_corner(d, b);
+  const PixelPoint pc = map_corner(d, c);
+  const PixelPoint pe = map_corner(d, corner_d);
+  scan_edge(t, pa, pc);
+  scan_edge(t, pa, pb);
+  scan_edge(t, pb, pe);
+  scan_edge(t, pc, pe);
+  if (d.state.zoom != 1) {
+    // In the outline's order and direction: clipping depends on which end comes first.
+    record_clipped_edge(d, t, a, b);
+    record_clipped_edge(d, t, a, c);
+    record_clipped_edge(d, t, corner_d, b);
+    record_clipped_edge(d, t, corner_d, c);
+  }
+
+  // Rows are the window's rows on screen; columns reach to the screen's edges.
+  const std::int32_t first = max32(0, -t.first_row);
+  const std::int32_t last = min32(t.count - 1, raster::kLastRow - t.first_row);
+  for (std::int32_t i = first; i <= last; ++i) {
+    std::int16_t left;
+    std::int16_t right;
+    if (!span_of(t, i, left, right)) continue;
+    if (left > raster::kLastColumn || right < 0) continue;
+    if (left < 0) left = 0;
+    if (right > raster::kLastColumn) right = raster::kLastColumn;
+    const auto row = static_cast<std::int16_t>(t.first_row + i);
+    lines::screen_line(d, left, row, right, row);
+  }
+  return true;
+}
+
+}  // namespace doz::curves

@@ -1,0 +1,40 @@
+// The span fill of filled thick segments in general directions: the rectangle's four
+// edges walked into the SpanTable, then one byte-wise screen run per row. Called by
+// thick_segments.cpp.
+#pragma once
+#include <cstdint>
+
+#include "curves/span_table.h"
+#include "driver/driver.h"
+#include "state/draw_state.h"
+
+namespace doz::curves {
+
+// A screen pixel, 32 bits a coordinate so that mapped corners far off the screen
+// keep their place.
+struct PixelPoint {
+  std::int32_t column = 0;
+  std::int32_t row = 0;
+};
+
+// The pixel of a world point, by the mapping of the drawing state extended to points
+// outside the window (offsets below the window's corner divide rounding down).
+PixelPoint map_corner(const Driver& d, state::Point p);
+
+// Widens the record of `row` to include `column`. Columns are kept clamped to -1 ...
+// 720: only their place against the screen's columns matters.
+inline void record_span_point(SpanTable& t, std::int32_t column, std::int32_t row) {
+  const std::int32_t c = column < -1 ? -1 : (column > 720 ? 720 : column);
+  widen_span(t, row, static_cast<std::int16_t>(c));
+}
+
+// Records every pixel of the midpoint walk from p to q, both ends included. The
+// pixels are those screen_line draws between the same two points.
+void scan_edge(SpanTable& t, PixelPoint p, PixelPoint q);
+
+// Fills the rectangle with corners a, b, c, corner_d (a-c and b-corner_d the long
+// sides) row by row.
+// False, with nothing drawn, when there is no WorkBuffer.
+bool span_fill(Driver& d, state::Point a, state::Point b, state::Point c, state::Point corner_d);
+
+}  // namespace doz::curves

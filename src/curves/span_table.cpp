@@ -1,0 +1,61 @@
+// The SpanTable's rows, the last world row on screen for the rejection tests, and the
+// table's place in the WorkBuffer. Called by the segment span fill and thick_arc.
+#include "curves/span_table.h"
+
+#include "curves/arith.h"
+#include "curves/zoom.h"
+#include "raster/frame_buffer.h"
+#include "state/mapping.h"
+
+namespace doz::curves {
+
+namespace {
+constexpr std::uint32_t kWorkBufferBytes = 0x4000;
+}
+
+void span_rows(const Driver& d, std::int32_t& first_row, std::int32_t& count) {
+  const state::ClipWindow& w = d.state.window;
+  const std::int32_t height = std::int32_t{w.ymax} - w.ymin;  // [world units]
+  if (height < 0) {
+    first_row = 0;
+    count = 0;
+    return;
+  }
+  const std::int32_t top = d.state.offset.y;
+  const std::int32_t bottom = top + state::zoom_map(d, static_cast<std::uint16_t>(height));
+  const std::int32_t last = min32(bottom, raster::kLastRow);
+  first_row = max32(top, last - (SpanTable::kMaxRecords - 1));
+  count = max32(last - first_row + 1, 0);
+}
+
+std::int32_t last_visible_world_row(const Driver& d) {
+  const state::ClipWindow& w = d.state.window;
+  const std::int32_t z = effective_zoom(d);
+  // Pixel rows ScreenOffset y to 347 hold (348 - offset y) * z world rows; the product
+  // saturates where it would reach past every 16-bit row.
+  const std::int32_t rows = raster::kLastRow + 1 - d.state.offset.y;
+  const std::int32_t reach = 0x20000 / z;
+  std::int32_t last;
+  if (rows > reach) {
+    last = w.ymax;
+  } else if (rows < -reach) {
+    last = -0x10000;
+  } else {
+    last = w.ymin + rows * z - 1;
+  }
+  return min32(last, w.ymax);
+}
+
+bool start_span_table(Driver& d, SpanTable& t) {
+  if (d.work_buffer == 0) return false;
+  if ((std::uint32_t{d.work_buffer} << 4) + kWorkBufferBytes > platform::kMemorySize) return false;
+  t.records = d.pc->block(d.work_buffer);
+  span_rows(d, t.first_row, t.count);
+  for (std::int32_t i = 0; i < t.count; ++i) {
+    store16(t.records + 4 * i, SpanTable::kEmptyLeft);
+    store16(t.records + 4 * i + 2, SpanTable::kEmptyRight);
+  }
+  return true;
+}
+
+}  // namespace doz::curves

@@ -1,0 +1,59 @@
+// The SpanTable: per screen row of the clip window, the least and greatest value
+// recorded there, kept at offset 0 of the WorkBuffer for one call. Filled thick
+// segments record screen columns in it, thick arcs world x.
+#pragma once
+#include <cstdint>
+
+#include "driver/driver.h"
+
+namespace doz::curves {
+
+struct SpanTable {
+  static constexpr std::int32_t kMaxRecords = 4096;  // 16 KB of WorkBuffer, 4 bytes each
+  static constexpr std::int16_t kEmptyLeft = 0x7FFF;
+  static constexpr std::int16_t kEmptyRight = -0x7FFF - 1;
+
+  std::uint8_t* records = nullptr;  // the WorkBuffer: left word, right word per record
+  std::int32_t first_row = 0;       // screen row of record 0
+  std::int32_t count = 0;           // [records], 0 to kMaxRecords
+};
+
+// The screen rows a table covers: the window's rows down to the last one on screen,
+// first = max(ScreenOffset y, last - 4095), so that the table never has more than
+// 4,096 records. At zoom 1 and with at most 4,096 rows this is one record per world
+// row from ymin to the last world row on screen.
+void span_rows(const Driver& d, std::int32_t& first_row, std::int32_t& count);
+
+// The last world row that is in the window and on screen, at any zoom factor.
+std::int32_t last_visible_world_row(const Driver& d);
+
+// Binds the table to the WorkBuffer and empties its records. False, with nothing
+// written, when there is no WorkBuffer (the driver is not open).
+bool start_span_table(Driver& d, SpanTable& t);
+
+inline std::int16_t load16(const std::uint8_t* p) {
+  return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+}
+inline void store16(std::uint8_t* p, std::int16_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
+}
+
+// Widens the record of a screen row to include v; rows outside the table are ignored.
+inline void widen_span(SpanTable& t, std::int32_t row, std::int16_t v) {
+  const std::int32_t i = row - t.first_row;
+  if (i < 0 || i >= t.count) return;
+  std::uint8_t* p = t.records + 4 * i;
+  if (v < load16(p)) store16(p, v);
+  if (v > load16(p + 2)) store16(p + 2, v);
+}
+
+// Record i: false when nothing was recorded in it.
+inline bool span_of(const SpanTable& t, std::int32_t i, std::int16_t& left, std::int16_t& right) {
+  const std::uint8_t* p = t.records + 4 * i;
+  left = load16(p);
+  right = load16(p + 2);
+  return left <= right;
+}
+
+}  // namespace doz::curves
