@@ -260,9 +260,10 @@ void register_cairo() {
 
   for (const figures::Arc& a : figures::kArcs)
     add_cairo(std::string("thick_arc/") + a.name, [a](cairo_t* cr) {
+      // The driver's ring includes both its edge circles, r and R = r + w' - 1.
       const int outer = a.r + (a.w | 1) - 1;
-      cairo_arc(cr, c(a.xc), c(a.yc), outer, -M_PI / 4, M_PI / 4);
-      cairo_arc_negative(cr, c(a.xc), c(a.yc), a.r, M_PI / 4, -M_PI / 4);
+      cairo_arc(cr, c(a.xc), c(a.yc), outer + 0.5, -M_PI / 4, M_PI / 4);
+      cairo_arc_negative(cr, c(a.xc), c(a.yc), a.r - 0.5, M_PI / 4, -M_PI / 4);
       cairo_close_path(cr);
       cairo_fill(cr);
     });

@@ -6,6 +6,7 @@ every anchor measured in the same run.
 Benchmarks are named FIGURE/SIZE/IMPLEMENTATION; "doz" is the driver through its
 table, every other implementation an anchor. With repetitions the median is used."""
 import json
+import re
 import sys
 from collections import OrderedDict
 
@@ -19,7 +20,8 @@ def load(path):
     with open(path) as f:
         data = json.load(f)
     times = OrderedDict()
-    for b in data["benchmarks"]:
+    # Registration order, whatever order the repetitions ran in.
+    for b in sorted(data["benchmarks"], key=lambda b: b.get("family_index", 0)):
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
         name = b.get("run_name", b["name"])
@@ -29,6 +31,7 @@ def load(path):
             "ns": b["cpu_time"] * unit,
             "px": b.get("px"),
             "changed": b.get("changed"),
+            "bytes": b.get("bytes"),
         }
     return data.get("context", {}), times
 
@@ -66,6 +69,38 @@ def row(group, impls):
         shown, note, fmt_time(d["ns"]), px, fmt_rate(px, d["ns"]), per_px, limits, refs, cairo)
 
 
+SIZE = re.compile(r"^(r?\d+(x\d+)?(_w\d+)?)$")
+
+
+def growth(times):
+    """Per series of one figure at several sizes: the time at each size and its cost per
+    unit touched (display bytes where the figure reports them, else pixels). A cost per
+    unit that settles as the size grows shows the growth linear in what is touched; the
+    excess at small sizes is the fixed cost of a call."""
+    series = OrderedDict()
+    for group, impls in times.items():
+        d = impls.get("doz")
+        if not d or not d["px"] or d.get("changed") == 0:
+            continue
+        parts = group.split("/")
+        sized = [i for i, p in enumerate(parts) if SIZE.match(p)]
+        if not sized:
+            continue
+        size = parts[sized[0]]
+        parts[sized[0]] = "*"
+        units, unit = (d["bytes"], "B") if d.get("bytes") else (d["px"], "px")
+        series.setdefault("/".join(parts), []).append((units, unit, d["ns"], size))
+    print()
+    print("| series | time at each size (per unit touched) |")
+    print("|---|---|")
+    for name, points in series.items():
+        if len(points) < 3:
+            continue
+        points.sort()
+        cells = ", ".join("%s: %s (%.3g ns/%s)" % (size, fmt_time(t), t / u, unit) for u, unit, t, size in points)
+        print("| %s | %s |" % (name, cells))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: bench_table.py RESULTS.json")
@@ -86,6 +121,9 @@ def main():
         print("|---|---:|---:|---:|---:|---|---|---|")
         for group, impls in groups:
             print(row(group, impls))
+    print()
+    print("#### Growth with size")
+    growth(times)
 
 
 if __name__ == "__main__":

@@ -113,7 +113,7 @@ inline std::string text_of(int length) {
   for (int i = 0; i < length; ++i) s += alphabet[i % 55];
   return s;
 }
-inline constexpr std::array<int, 3> kTextLengths = {8, 32, 88};
+inline constexpr std::array<int, 4> kTextLengths = {8, 16, 32, 88};
 inline constexpr std::array<int, 2> kStrokeSizes = {2, 4};
 
 // Bitmap blocks: a 32 x 32 block at an aligned and an unaligned column, every
