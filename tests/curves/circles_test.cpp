@@ -113,7 +113,7 @@ TEST(Obround, PixelsOffTheScreenAreNotPlotted) {
   // undisplayed bank tails or wrap into other rows.
   Rig rig(testing::with_zoom(1));
   state::set_clip_window(rig.d(), 0, 0, 2000, 2000);
-  testing::MemoryGuard guard(rig);
+  testing::WorkBufferGuard guard(rig);
   curves::obround(rig.d(), 715, 343, 8, 8, 0);
   const auto shown = testing::set_pixel_count(rig.fb());
   EXPECT_GT(shown, 0);
@@ -170,7 +170,7 @@ TEST(PlotPoints, ClippedToTheWindowAndTheScreenAndMappedByZoom) {
   // (0, +95) below it; (+989, 0) at world x 1000 -> column 500; x 1000 + 1 outside.
   const platform::Far list = rig.place_words({11, 11, 2, 0, 0xFFFB, 0, 0, 95, 989, 0, 990, 0});
   const platform::Far wide = rig.place_words({800, 11, 1, 0});
-  testing::MemoryGuard guard(rig);
+  testing::WorkBufferGuard guard(rig);
   curves::plot_points(rig.d(), 6, list);
   EXPECT_EQ(testing::set_pixel_count(rig.fb()), 3);
   EXPECT_TRUE(testing::pixel(rig.fb(), 5, 5));

@@ -34,9 +34,9 @@ inline ::testing::AssertionResult xor_twice_restores(Rig& rig, const std::functi
 
 // A copy of the whole 1 MiB; `unchanged_outside` compares it again, skipping display
 // memory and the driver's WorkBuffer.
-class MemoryGuard {
+class WorkBufferGuard {
  public:
-  explicit MemoryGuard(Rig& rig) : rig_(rig), copy_(rig.memory().data(), rig.memory().data() + 0x100000) {}
+  explicit WorkBufferGuard(Rig& rig) : rig_(rig), copy_(rig.memory().data(), rig.memory().data() + 0x100000) {}
   ::testing::AssertionResult unchanged_outside() const {
     const std::uint32_t display = 0xB0000;
     const std::uint32_t work = std::uint32_t{rig_.d().work_buffer} << 4;

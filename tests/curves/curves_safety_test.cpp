@@ -46,7 +46,7 @@ TEST(CurvesSafety, ArbitraryWordsStayInsideTheirMemory) {
     std::vector<std::uint16_t> list;
     for (int i = 0; i < 64; ++i) list.push_back(word());
     const platform::Far points = rig.place_words(list);
-    testing::MemoryGuard guard(rig);
+    testing::WorkBufferGuard guard(rig);
     for (int call = 0; call < 12; ++call) {
       const int op = std::array{kThickArc, kObround, kObroundRel, kPlotPoints, kThickSegment,
                                 kThickSegmentRel}[static_cast<std::size_t>(call % 6)];

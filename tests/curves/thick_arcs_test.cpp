@@ -157,7 +157,7 @@ TEST(ThickArc, TheSpanTableStaysInTheWorkBuffer) {
   Rig rig;
   state::set_clip_window(rig.d(), 0, 0, 719, 30000);
   state::set_screen_offset(rig.d(), 0, -20000);
-  testing::MemoryGuard guard(rig);
+  testing::WorkBufferGuard guard(rig);
   curves::thick_arc(rig.d(), 0, 20000, 100, 19000, 100, 21000, 400, 101);
   EXPECT_TRUE(guard.unchanged_outside());
   for (int row = 0; row < 348; ++row) ASSERT_FALSE(testing::row_extent(rig.fb(), row).empty()) << row;
@@ -166,7 +166,7 @@ TEST(ThickArc, TheSpanTableStaysInTheWorkBuffer) {
 TEST(ThickArc, WithoutAWorkBufferNothingIsDrawn) {
   Rig rig(testing::closed());
   rig.whole_screen_window();
-  testing::MemoryGuard guard(rig);
+  testing::WorkBufferGuard guard(rig);
   curves::thick_arc(rig.d(), 100, 100, 120, 80, 120, 120, 10, 5);
   EXPECT_EQ(testing::set_pixel_count(rig.fb()), 0);
   EXPECT_EQ(rig.d().state.current, (Point{0, 0}));

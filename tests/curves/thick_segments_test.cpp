@@ -357,7 +357,7 @@ TEST(ThickSegment, TheSpanTableStaysInTheWorkBuffer) {
   Rig rig;
   state::set_clip_window(rig.d(), 0, 0, 719, 30000);
   state::set_screen_offset(rig.d(), 0, -20000);
-  testing::MemoryGuard guard(rig);
+  testing::WorkBufferGuard guard(rig);
   curves::thick_segment(rig.d(), 100, 0, 600, 30000, 41, 1);
   EXPECT_TRUE(guard.unchanged_outside());
   for (int row = 0; row < 348; ++row) ASSERT_FALSE(testing::row_extent(rig.fb(), row).empty()) << row;
@@ -366,7 +366,7 @@ TEST(ThickSegment, TheSpanTableStaysInTheWorkBuffer) {
 TEST(ThickSegment, WithoutAWorkBufferTheGeneralFillDrawsNothing) {
   Rig rig(testing::closed());
   rig.whole_screen_window();
-  testing::MemoryGuard guard(rig);
+  testing::WorkBufferGuard guard(rig);
   curves::thick_segment(rig.d(), 100, 100, 300, 170, 21, 2);
   EXPECT_EQ(testing::set_pixel_count(rig.fb()), 0);
   EXPECT_EQ(rig.d().state.current, (Point{300, 170}));

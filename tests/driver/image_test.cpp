@@ -2,6 +2,7 @@
 // calls through the EntryTable.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "driver/image.h"
@@ -91,6 +92,26 @@ TEST(Table, WordCountsFollowTheArgumentKinds) {
   EXPECT_EQ(driver::kOperations[32].word_count(), 9);
   EXPECT_EQ(driver::kOperations[51].word_count(), 4);
   for (const auto& op : driver::kOperations) EXPECT_LE(op.word_count(), driver::kMaxOperationWords) << op.name;
+}
+
+}  // namespace
+}  // namespace doz
+
+namespace doz {
+namespace {
+
+// Each operation reads exactly the words the table lists: the arguments sit in an
+// allocation of exactly that size, so a read past it is caught by the sanitizer build.
+TEST(Table, EveryOperationReadsOnlyItsListedWords) {
+  testing::Rig rig;
+  const platform::Far scratch = rig.reserve(64);
+  for (int i = 0; i < driver::kOperationCount; ++i) {
+    const int n = driver::kOperations[static_cast<std::size_t>(i)].word_count();
+    std::unique_ptr<std::uint16_t[]> words(new std::uint16_t[static_cast<std::size_t>(n)]);
+    for (int k = 0; k < n; ++k) words[static_cast<std::size_t>(k)] = k % 2 ? scratch.segment : scratch.offset;
+    rig.session().call(i, words.get());
+  }
+  EXPECT_TRUE(rig.pc().dos().chain_intact());
 }
 
 }  // namespace
