@@ -31,8 +31,8 @@ void add_text(const std::string& name, int index, int length, int column, int si
   });
 }
 
-// Draws the block with its top-left corner at (column, row): the current point is put
-// there once and the block is drawn at offset (0, 0), which leaves it in place.
+// Draws the block with its top-left corner at (column, 40): move_to puts the current
+// point there once and the block is drawn at offset (0, 0), which leaves it in place.
 void add_block(const std::string& name, const figures::Block& b, int column, int transform) {
   add(name + "/doz", [b, column, transform](benchmark::State& s) {
     BenchHost h;
@@ -42,12 +42,10 @@ void add_block(const std::string& name, const figures::Block& b, int column, int
     const int a = 8 * b.width_bytes - 1;
     const int bb = b.rows - 1;
     const Words w = words({}, at, {b.rows, b.width_bytes, 0, 0, a, bb, transform});
-    const state::Point corner{static_cast<std::int16_t>(column), 40};
-    h.d().state.current = corner;
+    const Words corner = words({column, 40});
+    h.call(op("move_to"), corner);
     const double changed = h.changed_by(op("draw_bitmap_rel"), w);
-    h.d().state.current = corner;
     const double px = h.pixels_of(op("draw_bitmap_rel"), w);
-    h.d().state.current = corner;
     for (auto _ : s) h.call(op("draw_bitmap_rel"), w);
     report(s, px, double(b.width_bytes) * b.rows);
     report_changed(s, changed);
