@@ -18,6 +18,9 @@
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "host/session.h"
+#ifdef DOZ_HAVE_IMAGE
+#include "emulator/real_image.h"
+#endif
 
 namespace {
 
@@ -45,7 +48,12 @@ constexpr const char* kRunHelp =
     "  --capture FILE         the rows of the script's last capture_rows, as a PBM\n"
     "  --trace                every DOS, BIOS and port call on standard error\n"
     "  --signature N          host signature of the first init_driver (default 0xA55A)\n"
-    "  --dos-memory P         leave exactly P free paragraphs after loading the driver\n";
+    "  --dos-memory P         leave exactly P free paragraphs after loading the driver\n"
+    "  --image FILE           run the real 16-bit driver image FILE (doz.drv) under x86\n"
+    "                         emulation instead of the native driver; a write outside\n"
+    "                         its memory or a broken calling convention fails the run\n"
+    "  --instructions         with --image: after each operation, the number of x86\n"
+    "                         instructions it executed on standard error\n";
 
 constexpr const char* kOpsHelp =
     "usage: doz ops\n"
@@ -74,6 +82,8 @@ struct RunOptions {
   host::PngShape shape;
   std::string capture;  // the rows of the last capture_rows, as a PBM
   bool trace = false;
+  std::string image;
+  bool instructions = false;
   host::SessionOptions session;
 };
 
@@ -106,6 +116,24 @@ int run(const RunOptions& o) {
   }
   std::string error;
   host::SessionOptions so = o.session;
+#ifdef DOZ_HAVE_IMAGE
+  std::shared_ptr<emulator::RealImage> real;
+#endif
+  if (o.instructions && o.image.empty()) return usage_error("--instructions needs --image");
+  if (!o.image.empty()) {
+#ifdef DOZ_HAVE_IMAGE
+    real = emulator::RealImage::open(o.image, error);
+    if (!real) {
+      std::fprintf(stderr, "doz: %s\n", error.c_str());
+      return 1;
+    }
+    real->count_instructions(o.instructions);
+    so.image = real;
+#else
+    std::fprintf(stderr, "doz: this doz was built without the x86 emulator (DOZ_BUILD_IMAGE=OFF)\n");
+    return 1;
+#endif
+  }
   auto session = host::Session::create(so, error);
   if (!session) {
     std::fprintf(stderr, "doz: %s\n", error.c_str());
@@ -122,7 +150,15 @@ int run(const RunOptions& o) {
     if (c.size() > console_shown) std::fwrite(c.data() + console_shown, 1, c.size() - console_shown, stdout);
     console_shown = c.size();
   };
+  auto image_failed = [&] {
+    const std::string failure = session->failure();
+    if (failure.empty()) return false;
+    std::fflush(stdout);
+    std::fprintf(stderr, "doz: %s: %s\n", o.image.c_str(), failure.c_str());
+    return true;
+  };
   flush_console();
+  if (image_failed()) return 1;
   std::vector<std::string> lines;
   std::optional<host::CapturedRows> captured;
   for (const auto& st : statements) {
@@ -131,7 +167,14 @@ int run(const RunOptions& o) {
     host::run_statement(*session, st, lines, &c);
     if (c.taken) captured = std::move(c);
     flush_console();
+    if (image_failed()) return 1;
     for (const auto& l : lines) std::printf("%s\n", l.c_str());
+#ifdef DOZ_HAVE_IMAGE
+    if (o.instructions) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "instructions: %s %llu\n", st.name.c_str(), static_cast<unsigned long long>(real->instructions()));
+    }
+#endif
   }
   std::fflush(stdout);
   const std::uint8_t* display = pc.display();
@@ -191,6 +234,11 @@ int run_command(const std::vector<std::string>& args, bool demo) {
       long n = 0;
       if (!value(v) || !parse_number(v, 0, 0xFFFF, n)) return usage_error("--signature needs a word (0 to 0xFFFF)");
       o.session.signature = static_cast<std::uint16_t>(n);
+    } else if (a == "--instructions") {
+      o.instructions = true;
+    } else if (a == "--image") {
+      if (!value(v) || v.empty()) return usage_error("--image needs a file name");
+      o.image = v;
     } else if (a == "--dos-memory") {
       long n = 0;
       if (!value(v) || !parse_number(v, 0, 0xFFFF, n))

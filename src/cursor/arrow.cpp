@@ -42,7 +42,7 @@ bool draw_arrow(Driver& d, std::int16_t x, std::int16_t y) {
   std::uint16_t offset = u.offset;
   if (shift == 0) {
     for (std::uint8_t i = 0; i < rows; ++i) {
-      std::uint8_t& b = d.fb[offset];
+      platform::DisplayByte& b = d.fb[offset];
       *saved++ = b;
       b = static_cast<std::uint8_t>((b & ArrowMasks[i].and_mask) | ArrowMasks[i].or_mask);
       offset = raster::next_row(offset);
@@ -64,7 +64,7 @@ bool draw_arrow(Driver& d, std::int16_t x, std::int16_t y) {
                 static_cast<std::uint8_t>(or16 >> 8), static_cast<std::uint8_t>(or16)};
   }
   for (std::uint8_t i = 0; i < rows; ++i) {
-    std::uint8_t* p = d.fb + offset;
+    platform::DisplayByte* p = d.fb + offset;
     saved[0] = p[0];
     saved[1] = p[1];
     saved += 2;

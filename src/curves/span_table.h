@@ -13,7 +13,7 @@ struct SpanTable {
   static constexpr std::int16_t kEmptyLeft = 0x7FFF;
   static constexpr std::int16_t kEmptyRight = -0x7FFF - 1;
 
-  std::uint8_t* records = nullptr;  // the WorkBuffer: left word, right word per record
+  platform::BlockByte* records = nullptr;  // the WorkBuffer: left word, right word per record
   std::int32_t first_row = 0;       // screen row of record 0
   std::int32_t count = 0;           // [records], 0 to kMaxRecords
 };
@@ -31,10 +31,10 @@ std::int32_t last_visible_world_row(const Driver& d);
 // written, when there is no WorkBuffer (the driver is not open).
 bool start_span_table(Driver& d, SpanTable& t);
 
-inline std::int16_t load16(const std::uint8_t* p) {
+inline std::int16_t load16(const platform::BlockByte* p) {
   return static_cast<std::int16_t>(p[0] | (p[1] << 8));
 }
-inline void store16(std::uint8_t* p, std::int16_t v) {
+inline void store16(platform::BlockByte* p, std::int16_t v) {
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
 }
@@ -43,14 +43,14 @@ inline void store16(std::uint8_t* p, std::int16_t v) {
 inline void widen_span(SpanTable& t, std::int32_t row, std::int16_t v) {
   const std::int32_t i = row - t.first_row;
   if (i < 0 || i >= t.count) return;
-  std::uint8_t* p = t.records + 4 * i;
+  platform::BlockByte* p = t.records + 4 * i;
   if (v < load16(p)) store16(p, v);
   if (v > load16(p + 2)) store16(p + 2, v);
 }
 
 // Record i: false when nothing was recorded in it.
 inline bool span_of(const SpanTable& t, std::int32_t i, std::int16_t& left, std::int16_t& right) {
-  const std::uint8_t* p = t.records + 4 * i;
+  const platform::BlockByte* p = t.records + 4 * i;
   left = load16(p);
   right = load16(p + 2);
   return left <= right;

@@ -6,6 +6,7 @@
 
 #include "cursor/cursor_state.h"
 #include "lines/line_mode.h"
+#include "platform/display.h"
 #include "platform/pc.h"
 #include "raster/saved_rect.h"
 #include "raster/write_mode.h"
@@ -20,9 +21,13 @@ struct Driver {
   // `code_segment` is where the host placed the image (its code part); the data part
   // follows it.
   explicit Driver(platform::Pc& pc, std::uint16_t code_segment = 0);
+  // A driver whose PC and display memory are fixed when the program is built (the real
+  // image's one data area): constant-initialised, so the image carries its initial state.
+  constexpr Driver(platform::Pc* p, platform::DisplayByte* display)
+      : pc(p), fb(display), code_segment(0), data_segment(0) {}
 
   platform::Pc* pc;
-  std::uint8_t* fb;               // display memory, 32 KB at B000:0000
+  platform::DisplayByte* fb;      // display memory, 32 KB at B000:0000
   std::uint16_t code_segment;
   std::uint16_t data_segment;
 

@@ -1,7 +1,7 @@
-// Laying the image into memory, finding a routine by its entry offset, and init_driver.
+// The simulated image: laying it into memory, finding a routine by its entry offset,
+// and the facts init_driver reports about it.
 #include "driver/image.h"
 
-#include "raster/frame_buffer.h"
 #include "text/identification.h"
 
 namespace doz::driver {
@@ -38,20 +38,8 @@ int operation_at(std::uint16_t code_offset) {
   return -1;
 }
 
-std::uint16_t init_driver(Driver& d, platform::Far block) {
-  auto& memory = d.pc->memory();
-  const std::uint16_t signature = memory.read16(block.plus(init_block::host_signature));
-  if (signature == kSignatureQuiet || signature == kSignatureLoud)
-    memory.write16(block.plus(init_block::device_word), raster::kDeviceWord);
-  const std::uint16_t paragraphs = kImage.paragraphs();
-  if (signature != kSignatureQuiet) {
-    d.pc->dos_resize(d.code_segment, paragraphs);  // outcome not examined
-    d.pc->dos_print(platform::Far{kImage.notice_offset, d.code_segment});
-  }
-  memory.write16(block.plus(init_block::driver_code), kDriverCode);
-  memory.write16(block.plus(init_block::table_offset), kImage.table_offset);
-  memory.write16(block.plus(init_block::table_segment), d.code_segment);
-  return paragraphs;
+ImageFacts image_facts(const Driver& d) {
+  return {d.code_segment, kImage.paragraphs(), kImage.notice_offset, kImage.table_offset};
 }
 
 }  // namespace doz::driver

@@ -81,6 +81,16 @@ void write_image(platform::Memory& memory, std::uint16_t code_segment);
 // The operation whose routine starts at `code_offset` of the code part, or -1.
 int operation_at(std::uint16_t code_offset);
 
+// Where the running image lies and what it tells the host: the simulated image takes
+// them from kImage, the real image from its link and its code segment register.
+struct ImageFacts {
+  std::uint16_t code_segment = 0;
+  std::uint16_t paragraphs = 0;     // what init_driver reports
+  std::uint16_t notice_offset = 0;  // OwnershipNotice, in the code part
+  std::uint16_t table_offset = 0;   // EntryTable, in the code part
+};
+ImageFacts image_facts(const Driver& d);
+
 // The initialisation exchange: answers the host's InitBlock and returns the number of
 // paragraphs the image needs.
 std::uint16_t init_driver(Driver& d, platform::Far init_block);

@@ -1,11 +1,14 @@
-// The write-mode switch. On the real target interrupts are held off across the
-// pointer updates; here the host's single thread makes the switch indivisible.
+// The write-mode switch: interrupts are held off across the pointer updates, so that
+// no interrupt sees one routine set of each mode.
 #include "driver/write_mode_switch.h"
+
+#include "platform/interrupts.h"
 
 namespace doz::driver {
 
 void set_write_mode(Driver& d, raster::WriteMode mode) {
   bool x = mode == raster::WriteMode::Xor;
+  const platform::InterruptsHeld held;
   d.write_mode = mode;
   d.raster_mode = x ? &raster::kXorModeOps : &raster::kOrModeOps;
   d.line_mode = x ? &lines::kXorModeOps : &lines::kOrModeOps;

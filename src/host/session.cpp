@@ -7,15 +7,18 @@ namespace doz::host {
 
 using platform::Far;
 
-Session::Session(const platform::PcConfig& config, std::uint16_t code_segment)
+Session::Session(const platform::PcConfig& config, std::uint16_t code_segment,
+                 std::shared_ptr<ImageEngine> image)
     : pc_(std::make_unique<platform::Pc>(config)),
       code_segment_(code_segment),
-      driver_(std::make_unique<Driver>(*pc_, code_segment)),
+      image_(std::move(image)),
+      driver_(image_ ? nullptr : std::make_unique<Driver>(*pc_, code_segment)),
       host_(pc_->memory()) {}
 
 std::unique_ptr<Session> Session::create(const SessionOptions& options, std::string& error) {
   platform::PcConfig config = options.pc;
-  const std::uint16_t paragraphs = driver::kImage.paragraphs();
+  const std::uint16_t paragraphs = options.image_paragraphs.value_or(
+      options.image ? options.image->load_paragraphs() : driver::kImage.paragraphs());
   // The image is the arena's first block: its control block, then the image.
   const std::uint16_t code_segment = static_cast<std::uint16_t>(config.arena_first + 1);
   const std::uint32_t image_end = std::uint32_t{code_segment} + paragraphs;
@@ -32,13 +35,14 @@ std::unique_ptr<Session> Session::create(const SessionOptions& options, std::str
     error = "the DOS arena cannot hold the driver image";
     return nullptr;
   }
-  std::unique_ptr<Session> s(new Session(config, code_segment));
+  std::unique_ptr<Session> s(new Session(config, code_segment, options.image));
   const platform::DosAnswer block = s->pc_->dos().allocate(paragraphs);
   if (!block.ok || block.value != code_segment) {
     error = "the DOS arena cannot hold the driver image";
     return nullptr;
   }
-  driver::write_image(s->pc_->memory(), code_segment);
+  if (s->image_) s->image_->load(*s->pc_, code_segment, paragraphs);
+  else driver::write_image(s->pc_->memory(), code_segment);
   s->init(options.signature);
   s->host_.reset();
   return s;
@@ -53,8 +57,15 @@ InitAnswer Session::init(std::uint16_t signature, std::uint16_t device_word) {
   const Far image{0, code_segment_};
   const auto entry = static_cast<std::uint16_t>(3 + memory.read16(image.plus(1)));
   InitAnswer a;
-  if (memory.read8(image) == 0xE9 && entry == driver::kImage.init_offset)
+  if (image_) {
+    // The host far-calls the image's first byte with the InitBlock's far address.
+    const std::uint16_t words[2] = {block.offset, block.segment};
+    const std::vector<WritableRange> writable = {
+        {block.plus(driver::init_block::driver_code), 6}, {block.plus(driver::init_block::device_word), 2}};
+    a.result = static_cast<std::uint16_t>(image_->far_call(image, words, 2, driver::ResultKind::Word, writable));
+  } else if (memory.read8(image) == 0xE9 && entry == driver::kImage.init_offset) {
     a.result = driver::init_driver(*driver_, block);
+  }
   a.driver_code = memory.read16(block.plus(driver::init_block::driver_code));
   a.table = Far{memory.read16(block.plus(driver::init_block::table_offset)),
                 memory.read16(block.plus(driver::init_block::table_segment))};
@@ -67,7 +78,32 @@ driver::OpResult Session::call(int index, const std::uint16_t* words) {
   if (index < 0 || index >= driver::kOperationCount) return {};
   const std::uint16_t routine =
       pc_->memory().read16(init_.table.plus(static_cast<std::uint16_t>(2 * index)));
-  return driver::call_operation(*driver_, driver::operation_at(routine), words);
+  if (!image_) return driver::call_operation(*driver_, driver::operation_at(routine), words);
+
+  const driver::OpInfo& info = driver::kOperations[static_cast<std::size_t>(index)];
+  std::vector<WritableRange> writable;
+  int w = 0;
+  for (int i = 0; i < info.arg_count; ++i) {
+    const driver::ArgKind kind = info.args[static_cast<std::size_t>(i)].kind;
+    if (!driver::is_far(kind)) {
+      ++w;
+      continue;
+    }
+    const Far at{words[w], words[w + 1]};
+    w += 2;
+    if (kind == driver::ArgKind::WordOut) writable.push_back({at, 2});
+    if (kind == driver::ArgKind::StatusOut) writable.push_back({at, 1});
+    if (kind == driver::ArgKind::CaptureOut) writable.push_back({at, 6});  // far address, bytes per row
+  }
+  const std::uint32_t dx_ax = image_->far_call(Far{routine, init_.table.segment}, words, w, info.result, writable);
+  const auto ax = static_cast<std::uint16_t>(dx_ax);
+  switch (info.result) {
+    case driver::ResultKind::None: return {};
+    case driver::ResultKind::Word: return {driver::ResultKind::Word, ax, 0};
+    case driver::ResultKind::Byte: return {driver::ResultKind::Byte, static_cast<std::uint8_t>(ax), 0};
+    case driver::ResultKind::Far: return {driver::ResultKind::Far, ax, static_cast<std::uint16_t>(dx_ax >> 16)};
+  }
+  return {};
 }
 
 }  // namespace doz::host

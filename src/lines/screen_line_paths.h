@@ -21,8 +21,8 @@ using raster::RightEdgeMasks;
 // Screen pixels, 0 <= x1 <= x2 <= 719, 0 <= y <= 351: left edge mask, whole bytes of
 // 0xFF, right edge mask.
 template <class Op>
-void horizontal_span(std::uint8_t* fb, int x1, int y, int x2) {
-  std::uint8_t* p = fb + byte_address(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y));
+void horizontal_span(platform::DisplayByte* fb, int x1, int y, int x2) {
+  platform::DisplayByte* p = fb + byte_address(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y));
   const int b = x1 & 7;
   const int n = x2 - x1;
   int c = n;
@@ -41,7 +41,7 @@ void horizontal_span(std::uint8_t* fb, int x1, int y, int x2) {
 
 // Screen pixels, 0 <= x <= 719, 0 <= y1 <= y2 <= 351: one mask walked down the banks.
 template <class Op>
-void vertical_run(std::uint8_t* fb, int x, int y1, int y2) {
+void vertical_run(platform::DisplayByte* fb, int x, int y1, int y2) {
   std::uint16_t offset = byte_address(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y1));
   const std::uint8_t mask = BitMasks[x & 7];
   for (int count = y2 - y1 + 1; count > 0; --count) {
@@ -53,7 +53,7 @@ void vertical_run(std::uint8_t* fb, int x, int y1, int y2) {
 // Screen pixels, both ends on screen, |x2 - x1| = |y2 - y1|: run downward, the byte
 // address stepped by the bank step, the bit offset by the column step.
 template <class Op>
-void exact_diagonal(std::uint8_t* fb, int x1, int y1, int x2, int y2) {
+void exact_diagonal(platform::DisplayByte* fb, int x1, int y1, int x2, int y2) {
   if (y2 < y1) {
     std::swap(x1, x2);
     std::swap(y1, y2);
@@ -80,7 +80,7 @@ void exact_diagonal(std::uint8_t* fb, int x1, int y1, int x2, int y2) {
 // Screen pixels, both ends on screen, |dx| > |dy|: from the left end, one RowTable
 // lookup per pixel.
 template <class Op>
-void x_major(std::uint8_t* fb, int x1, int y1, int x2, int y2) {
+void x_major(platform::DisplayByte* fb, int x1, int y1, int x2, int y2) {
   if (x1 > x2) {
     std::swap(x1, x2);
     std::swap(y1, y2);
@@ -108,7 +108,7 @@ void x_major(std::uint8_t* fb, int x1, int y1, int x2, int y2) {
 
 // Screen pixels, both ends on screen, |dy| > |dx|: from the top end.
 template <class Op>
-void y_major(std::uint8_t* fb, int x1, int y1, int x2, int y2) {
+void y_major(platform::DisplayByte* fb, int x1, int y1, int x2, int y2) {
   if (y1 > y2) {
     std::swap(x1, x2);
     std::swap(y1, y2);
@@ -138,7 +138,7 @@ void y_major(std::uint8_t* fb, int x1, int y1, int x2, int y2) {
 // Horizontal and vertical lines are cut to the screen and drawn by their fast paths;
 // the others are walked over the on-screen part of their major axis only.
 template <class Op>
-void cut_to_screen(std::uint8_t* fb, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+void cut_to_screen(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   if (y1 == y2) {
     if (static_cast<std::uint16_t>(y1) > kLastAddressableRow) return;
     std::int32_t lo = x1 < x2 ? x1 : x2;
@@ -174,7 +174,7 @@ void cut_to_screen(std::uint8_t* fb, std::int16_t x1, std::int16_t y1, std::int1
 // Horizontal and vertical lines may come in either order of their ends.
 template <class Op>
 void screen_line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  std::uint8_t* fb = d.fb;
+  platform::DisplayByte* fb = d.fb;
   if (!ends_addressable(x1, y1, x2, y2)) {
     cut_to_screen<Op>(fb, x1, y1, x2, y2);
     return;

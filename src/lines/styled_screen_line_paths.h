@@ -24,7 +24,7 @@ template <class Op>
 void styled_screen_line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   using raster::BitMasks;
   using raster::byte_address;
-  std::uint8_t* fb = d.fb;
+  platform::DisplayByte* fb = d.fb;
   if (!ends_addressable(x1, y1, x2, y2)) {
     // An end off the screen: the on-screen pixels of the whole line, each with the
     // phase it has on the whole line.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/display.h"
 #include "platform/dos.h"
 #include "platform/far.h"
 #include "platform/memory.h"
@@ -40,12 +41,12 @@ class Pc {
   void clear_console() { console_.clear(); }
 
   // Display memory: the 32 KB at B000:0000.
-  std::uint8_t* display() { return memory_.data() + (std::uint32_t{kDisplaySegment} << 4); }
+  DisplayByte* display() { return memory_.data() + (std::uint32_t{kDisplaySegment} << 4); }
   const std::uint8_t* display() const {
     return memory_.data() + (std::uint32_t{kDisplaySegment} << 4);
   }
   // Direct access to a DOS block that lies wholly inside the arena.
-  std::uint8_t* block(std::uint16_t segment) { return memory_.data() + (std::uint32_t{segment} << 4); }
+  BlockByte* block(std::uint16_t segment) { return memory_.data() + (std::uint32_t{segment} << 4); }
 
   // DOS (int 21h) services.
   void dos_print(Far text);                                      // 09h, up to the "$"

@@ -40,7 +40,7 @@ void save_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std
   s.segment = platform::kDisplaySegment;
   s.width = width;
   s.height = height;
-  std::uint8_t* saved = d.pc->block(d.work_buffer);
+  platform::BlockByte* saved = d.pc->block(d.work_buffer);
   std::uint16_t offset = s.offset;
   for (std::uint16_t r = 0; r < height; ++r) {
     std::memcpy(saved, d.fb + offset, width);
@@ -56,7 +56,7 @@ void restore_rect(Driver& d) {
   if (s.present == 0x00) return;
   s.present = 0x00;
   if (d.work_buffer == 0) return;
-  const std::uint8_t* saved = d.pc->block(d.work_buffer);
+  const platform::BlockByte* saved = d.pc->block(d.work_buffer);
   std::uint16_t offset = s.offset;
   for (std::uint16_t r = 0; r < s.height; ++r) {
     std::memcpy(d.fb + offset, saved, s.width);
@@ -78,7 +78,7 @@ void capture_rows(Driver& d, std::uint16_t first, std::uint16_t count, platform:
   if (d.work_buffer == 0) return;
 
   count = std::min(count, kMostCapturedRows);
-  std::uint8_t* rows = d.pc->block(d.work_buffer);
+  platform::BlockByte* rows = d.pc->block(d.work_buffer);
   std::memset(rows, 0, std::size_t{count} * kRowBytes);
   const std::uint16_t on_screen =
       first > kLastRow ? 0 : std::min<std::uint16_t>(count, static_cast<std::uint16_t>(kLastRow + 1 - first));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/display.h"
 #include "raster/frame_buffer.h"
 #include "raster/write_mode.h"
 
@@ -14,21 +15,25 @@ namespace doz::raster {
 // Whole bytes of a span: what each combining step does with `count` bytes of 0xFF.
 template <class Op>
 struct WholeBytes {
-  static void write(std::uint8_t* p, std::uint16_t count) {
+  static void write(platform::DisplayByte* p, std::uint16_t count) {
     for (std::uint16_t i = 0; i < count; ++i) Op::apply(p[i], 0xFF);
   }
 };
 template <>
 struct WholeBytes<OrOp> {
-  static void write(std::uint8_t* p, std::uint16_t count) { std::memset(p, 0xFF, count); }
+  static void write(platform::DisplayByte* p, std::uint16_t count) { std::memset(p, 0xFF, count); }
+};
+template <>
+struct WholeBytes<XorOp> {
+  static void write(platform::DisplayByte* p, std::uint16_t count) { platform::invert_display(p, count); }
 };
 template <>
 struct WholeBytes<ClearOp> {
-  static void write(std::uint8_t* p, std::uint16_t count) { std::memset(p, 0x00, count); }
+  static void write(platform::DisplayByte* p, std::uint16_t count) { std::memset(p, 0x00, count); }
 };
 
 template <class Op>
-void fill_column(std::uint8_t* fb, std::int16_t x, std::int16_t y1, std::int16_t y2) {
+void fill_column(platform::DisplayByte* fb, std::int16_t x, std::int16_t y1, std::int16_t y2) {
   std::uint16_t offset = byte_address(x, y1);
   const std::uint8_t mask = BitMasks[x & 7];
   for (int n = y2 - y1 + 1; n > 0; --n) {
@@ -38,7 +43,7 @@ void fill_column(std::uint8_t* fb, std::int16_t x, std::int16_t y1, std::int16_t
 }
 
 template <class Op>
-void fill_rows(std::uint8_t* fb, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+void fill_rows(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   if (x1 == x2) {
     fill_column<Op>(fb, x1, y1, y2);
     return;
@@ -47,7 +52,7 @@ void fill_rows(std::uint8_t* fb, std::int16_t x1, std::int16_t y1, std::int16_t 
   const int n = x2 - x1;
   std::uint16_t offset = byte_address(x1, y1);
   for (int rows = y2 - y1 + 1; rows > 0; --rows) {
-    std::uint8_t* p = fb + offset;
+    platform::DisplayByte* p = fb + offset;
     int c = n;
     if (b != 0) {
       if (b + n <= 7) {

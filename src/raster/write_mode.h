@@ -12,15 +12,19 @@ namespace doz::raster {
 
 enum class WriteMode : std::uint8_t { Or, Xor };
 
-// Combining steps: how a mask meets a display byte.
+// Combining steps: how a mask meets a display byte (or any byte: the byte type is a
+// parameter because the real image reaches display memory through a segment register).
 struct OrOp {
-  static void apply(std::uint8_t& byte, std::uint8_t mask) { byte = static_cast<std::uint8_t>(byte | mask); }
+  template <class Byte>
+  static void apply(Byte& byte, std::uint8_t mask) { byte = static_cast<std::uint8_t>(byte | mask); }
 };
 struct XorOp {
-  static void apply(std::uint8_t& byte, std::uint8_t mask) { byte = static_cast<std::uint8_t>(byte ^ mask); }
+  template <class Byte>
+  static void apply(Byte& byte, std::uint8_t mask) { byte = static_cast<std::uint8_t>(byte ^ mask); }
 };
 struct ClearOp {
-  static void apply(std::uint8_t& byte, std::uint8_t mask) { byte = static_cast<std::uint8_t>(byte & ~mask); }
+  template <class Byte>
+  static void apply(Byte& byte, std::uint8_t mask) { byte = static_cast<std::uint8_t>(byte & ~mask); }
 };
 
 // The raster routines that honour the write mode, one set per mode.

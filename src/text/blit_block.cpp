@@ -41,7 +41,7 @@ void blit_block_with(Driver& d, platform::Far source, std::int16_t rows, std::in
   std::uint16_t offset = raster::byte_address(first_column, static_cast<std::int16_t>(row + cut.first_row));
   auto line = source.plus(static_cast<std::uint16_t>(cut.first_row * width + cut.first_byte));
   for (std::int32_t r = 0; r < cut.rows; ++r) {
-    std::uint8_t* p = d.fb + offset;
+    platform::DisplayByte* p = d.fb + offset;
     if (shift == 0) {
       for (std::uint16_t i = 0; i < bytes; ++i) Op::apply(p[i], memory.read8(line.plus(i)));
     } else {

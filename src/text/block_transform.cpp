@@ -28,10 +28,10 @@ bool transform_fits(const Driver& d, std::uint8_t code, std::int16_t a, std::int
 
 platform::Far transform_block(Driver& d, platform::Far bitmap, std::int16_t a, std::int16_t b, std::uint8_t code) {
   const auto& memory = d.pc->memory();
-  std::uint8_t* buffer = d.pc->block(d.work_buffer);
+  platform::BlockByte* buffer = d.pc->block(d.work_buffer);
   const std::uint32_t source_row = row_bytes(a);
   const std::uint32_t source_rows = std::uint32_t(b) + 1;
-  std::uint8_t* flipped = buffer + kWorkBufferUpper;
+  platform::BlockByte* flipped = buffer + kWorkBufferUpper;
   std::uint8_t t = code;
   bool from_flipped = false;
   if ((code & kMirror) != 0) {

@@ -70,7 +70,7 @@ void draw_char_with(Driver& d, std::uint8_t code, std::int16_t column, std::int1
   const unsigned shift = static_cast<unsigned>(column) & 7u;
   const bool left_on = left >= 0 && left < raster::kRowBytes;
   const bool right_on = shift != 0 && left + 1 >= 0 && left + 1 < raster::kRowBytes;
-  std::uint8_t* fb = d.fb;
+  platform::DisplayByte* fb = d.fb;
   const std::uint16_t start = row_start(bottom - first);
   const auto at = static_cast<std::uint16_t>(left);
 

@@ -13,6 +13,7 @@
 #include "state/state_ops.h"
 #include "support/picture.h"
 #include "support/rig.h"
+#include "lines/line_fixtures.h"
 #include "lines/reference_lines.h"
 
 namespace doz {
@@ -20,11 +21,7 @@ namespace {
 
 using testing::Rig;
 
-Rig small_window(std::uint16_t max_zoom = 1) {
-  Rig rig(testing::with_zoom(max_zoom));
-  state::set_clip_window(rig.d(), 0, 0, 100, 100);
-  return rig;
-}
+using testing::small_window;
 
 TEST(StyledLines, DashesStartAtTheLeftOrTopEndOfTheVisiblePart) {
   struct Case { std::int16_t x1, y1, x2, y2; int column, row; std::vector<std::string> picture; };

@@ -15,18 +15,14 @@
 #include "state/state_ops.h"
 #include "support/picture.h"
 #include "support/rig.h"
+#include "lines/line_fixtures.h"
 
 namespace doz {
 namespace {
 
 using testing::Rig;
 
-// The examples' setting: window (0, 0)-(100, 100), zoom 1, offset (0, 0).
-Rig small_window(std::uint16_t max_zoom = 1) {
-  Rig rig(testing::with_zoom(max_zoom));
-  state::set_clip_window(rig.d(), 0, 0, 100, 100);
-  return rig;
-}
+using testing::small_window;
 
 state::Point current(Rig& rig) { return rig.d().state.current; }
 

@@ -1,0 +1,38 @@
+# doz run --image: the real driver image (doz.drv beside doz) draws every example as the
+# native driver does, with the same output lines and trace; --instructions counts each
+# operation; a file that is not a driver image is refused.
+set -eu
+doz="$1"
+src="$2"
+image="$(dirname "$doz")/doz.drv"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+if [ ! -e "$image" ]; then echo "skipped: no doz.drv (built without the image)"; exit 0; fi
+
+for script in "$src"/examples/*.doz; do
+  "$doz" run "$script" --raw "$tmp/native.raw" --trace > "$tmp/native.out" 2> "$tmp/native.err"
+  "$doz" run "$script" --image "$image" --raw "$tmp/real.raw" --trace > "$tmp/real.out" 2> "$tmp/real.err"
+  cmp -s "$tmp/native.raw" "$tmp/real.raw" || fail "$script: display memory differs"
+  cmp -s "$tmp/native.out" "$tmp/real.out" || fail "$script: output differs"
+  # The images differ in size, and so do the DOS arenas after loading them (the
+  # differential tests load both into equal blocks): here the BIOS and port calls agree.
+  grep -v 'trace: dos' "$tmp/native.err" > "$tmp/n" || true
+  grep -v 'trace: dos' "$tmp/real.err" > "$tmp/r" || true
+  cmp -s "$tmp/n" "$tmp/r" || fail "$script: BIOS and port calls differ"
+done
+
+printf 'open_graphics _ 1 _\nfill_rect 0 0 719 347\nget_zoom\n' |
+  "$doz" run - --image "$image" --instructions > "$tmp/out" 2> "$tmp/err"
+grep -qx 'get_zoom: result=1' "$tmp/out" || fail "result line"
+grep -q '^instructions: fill_rect [0-9][0-9]*$' "$tmp/err" || fail "instruction count: $(cat "$tmp/err")"
+
+printf 'not an image' > "$tmp/bad.drv"
+set +e
+"$doz" run "$src/examples/first.doz" --image "$tmp/bad.drv" > /dev/null 2> "$tmp/err"
+[ $? -eq 1 ] || fail "a bad image was run"
+grep -q 'not an MZ executable' "$tmp/err" || fail "bad image message: $(cat "$tmp/err")"
+"$doz" run "$src/examples/first.doz" --instructions > /dev/null 2>&1
+[ $? -eq 2 ] || fail "--instructions without --image"
+set -e
+echo ok
