@@ -18,6 +18,7 @@
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "host/session.h"
+#include "serve/serve_command.h"
 #ifdef DOZ_HAVE_IMAGE
 #include "emulator/real_image.h"
 #endif
@@ -31,6 +32,7 @@ constexpr const char* kUsage =
     "       doz demo [OPTIONS]         draw the built-in demonstration\n"
     "       doz demo --print           print the demonstration's script\n"
     "       doz ops                    list the driver's 52 operations\n"
+    "       doz serve [OPTIONS]        the drawing playground in the browser\n"
     "       doz help [COMMAND]         show this help, or a command's\n"
     "With no arguments, doz draws the demonstration to demo.png.\n";
 
@@ -263,6 +265,7 @@ int help(const std::vector<std::string>& args) {
   const std::string topic = args.empty() ? "" : args[0];
   if (topic == "run" || topic == "demo") std::fputs(kRunHelp, stdout);
   else if (topic == "ops") std::fputs(kOpsHelp, stdout);
+  else if (topic == "serve") std::fputs(serve::kServeHelp, stdout);
   else if (topic.empty()) std::fputs(kUsage, stdout);
   else return usage_error("no help for " + topic);
   return 0;
@@ -282,6 +285,7 @@ int main(int argc, char** argv) {
   if (command == "--help" || command == "-h" || command == "help") return help(rest);
   if (command == "run") return run_command(rest, false);
   if (command == "demo") return run_command(rest, true);
+  if (command == "serve") return serve::serve_command(rest);
   if (command == "ops") {
     if (!rest.empty() && (rest[0] == "--help" || rest[0] == "-h")) return help({"ops"});
     if (!rest.empty()) return usage_error("ops takes no arguments");

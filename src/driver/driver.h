@@ -44,6 +44,10 @@ struct Driver {
   const raster::ModeOps* raster_mode = &raster::kOrModeOps;
   const lines::ModeOps* line_mode = &lines::kOrModeOps;
   const text::ModeOps* text_mode = &text::kOrModeOps;
+  // The combining step of plot_pixel_fast, set at the switch: a byte becomes
+  // (byte AND (NOT mask OR fast_plot_keep)) XOR mask, which is OR with 0x00 here and
+  // XOR with 0xFF, so the fast plot needs neither a call nor a test per pixel.
+  std::uint8_t fast_plot_keep = 0x00;
 
   raster::SavedRect saved_rect;
   text::TextState text;

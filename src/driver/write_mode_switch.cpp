@@ -13,6 +13,7 @@ void set_write_mode(Driver& d, raster::WriteMode mode) {
   d.raster_mode = x ? &raster::kXorModeOps : &raster::kOrModeOps;
   d.line_mode = x ? &lines::kXorModeOps : &lines::kOrModeOps;
   d.text_mode = x ? &text::kXorModeOps : &text::kOrModeOps;
+  d.fast_plot_keep = x ? 0xFF : 0x00;
 }
 
 void set_xor_mode(Driver& d) { set_write_mode(d, raster::WriteMode::Xor); }

@@ -70,6 +70,15 @@ std::string write_pbm_rows(const std::string& path, const std::vector<std::uint8
   return finish(file, path, ok);
 }
 
+std::vector<std::uint8_t> pbm_bytes(const std::uint8_t* display) {
+  char header[32];
+  const int n = std::snprintf(header, sizeof header, "P4\n%d %d\n", kWidth, kHeight);
+  std::vector<std::uint8_t> out(header, header + n);
+  const auto rows = screen_rows(display);
+  out.insert(out.end(), rows.begin(), rows.end());
+  return out;
+}
+
 std::string write_raw(const std::string& path, const std::uint8_t* display) {
   File file;
   if (auto e = open_temp(file, path); !e.empty()) return e;
@@ -77,9 +86,7 @@ std::string write_raw(const std::string& path, const std::uint8_t* display) {
   return finish(file, path, ok);
 }
 
-std::string write_png(const std::string& path, const std::uint8_t* display, PngShape shape) {
-  File file;
-  if (auto e = open_temp(file, path); !e.empty()) return e;
+std::vector<std::uint8_t> png_bytes(const std::uint8_t* display, PngShape shape) {
   const auto screen = screen_rows(display);
   const int scale = shape.scale < 1 ? 1 : shape.scale;
   const int width = kWidth * scale;
@@ -102,8 +109,15 @@ std::string write_png(const std::string& path, const std::uint8_t* display, PngS
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   volatile bool ok = png && info;
+  std::vector<std::uint8_t> encoded;
   if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file.f);
+    png_set_write_fn(
+        png, &encoded,
+        [](png_structp p, png_bytep data, png_size_t length) {
+          auto* sink = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+          sink->insert(sink->end(), data, data + length);
+        },
+        [](png_structp) {});
     // One-bit grey: a set display bit is a 1 sample, white; background black.
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -114,6 +128,15 @@ std::string write_png(const std::string& path, const std::uint8_t* display, PngS
     ok = false;
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  if (!ok) encoded.clear();
+  return encoded;
+}
+
+std::string write_png(const std::string& path, const std::uint8_t* display, PngShape shape) {
+  File file;
+  if (auto e = open_temp(file, path); !e.empty()) return e;
+  const auto bytes = png_bytes(display, shape);
+  const bool ok = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.f) == bytes.size();
   return finish(file, path, ok);
 }
 

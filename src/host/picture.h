@@ -19,6 +19,11 @@ struct PngShape {
   bool monitor = false;
 };
 
+// The files' contents in memory: a PNG shaped by `shape` (empty if encoding failed),
+// and a binary PBM of the screen.
+std::vector<std::uint8_t> png_bytes(const std::uint8_t* display, PngShape shape = {});
+std::vector<std::uint8_t> pbm_bytes(const std::uint8_t* display);
+
 // Each returns an empty string on success, else a message.
 std::string write_png(const std::string& path, const std::uint8_t* display, PngShape shape = {});
 std::string write_pbm(const std::string& path, const std::uint8_t* display);

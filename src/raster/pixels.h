@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "driver/driver.h"
+#include "raster/frame_buffer.h"
 
 namespace doz::raster {
 
@@ -17,8 +18,13 @@ inline void plot_pixel(Driver& d, std::int16_t column, std::int16_t row) {
 // display needs no selection; the call marks where a run of fast plots begins.
 inline void select_frame_buffer(Driver&) {}
 
+// Looks up the row, adds column / 8 and combines the bit with the step the write-mode
+// switch chose; no call and no test of the mode per pixel.
 inline void plot_pixel_fast(Driver& d, std::int16_t column, std::int16_t row) {
-  d.raster_mode->plot_pixel(d, column, row);
+  if (static_cast<std::uint16_t>(column) > kLastColumn || static_cast<std::uint16_t>(row) > 351) return;
+  platform::DisplayByte& byte = d.fb[byte_address(column, row)];
+  const std::uint8_t mask = BitMasks[column & 7];
+  byte = static_cast<std::uint8_t>((byte & (static_cast<std::uint8_t>(~mask) | d.fast_plot_keep)) ^ mask);
 }
 
 }  // namespace doz::raster

@@ -1,0 +1,90 @@
+// The options of `doz serve` and the check of the address it binds to.
+#include "serve/serve_command.h"
+
+#include <arpa/inet.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "serve/serve_options.h"
+
+namespace doz::serve {
+
+const char* const kServeHelp =
+    "usage: doz serve [--port N] [--host ADDR] [--time-limit MS]\n"
+    "Serves the drawing playground: a page with a script editor beside the screen, which\n"
+    "redraws as you type. Open the address it prints in a browser.\n"
+    "  --port N               the port, 0 for any free one (default 8080)\n"
+    "  --host ADDR            the address to listen on (default 127.0.0.1, this machine\n"
+    "                         only; any other lets others run scripts here)\n"
+    "  --time-limit MS        stop a script that runs longer (default 2000)\n"
+    "Scripts larger than 1 MB are refused. Nothing a script says reaches files or the shell.\n";
+
+namespace {
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "doz: %s (see 'doz help serve')\n", message.c_str());
+  return 2;
+}
+
+bool parse_number(const std::string& text, long low, long high, long& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+bool is_loopback(std::string_view host) {
+  if (host == "localhost") return true;
+  const std::string h(host);
+  unsigned char a[16];
+  if (inet_pton(AF_INET, h.c_str(), a) == 1) return a[0] == 127;
+  if (inet_pton(AF_INET6, h.c_str(), a) == 1) {
+    static constexpr unsigned char kLoopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    static constexpr unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    bool loopback = true, mapped = true;
+    for (int i = 0; i < 16; ++i) loopback = loopback && a[i] == kLoopback[i];
+    for (int i = 0; i < 12; ++i) mapped = mapped && a[i] == kMapped[i];
+    return loopback || (mapped && a[12] == 127);
+  }
+  return false;
+}
+
+int serve_command(const std::vector<std::string>& args) {
+  ServeOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    long n = 0;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kServeHelp, stdout);
+      return 0;
+    } else if (a == "--port") {
+      if (!value(v) || !parse_number(v, 0, 65535, n)) return usage_error("--port needs a number from 0 to 65535");
+      o.port = static_cast<int>(n);
+    } else if (a == "--host") {
+      if (!value(v) || v.empty()) return usage_error("--host needs an address");
+      o.host = v;
+    } else if (a == "--time-limit") {
+      if (!value(v) || !parse_number(v, 1, 600000, n))
+        return usage_error("--time-limit needs milliseconds from 1 to 600000");
+      o.limits.max_run_time = std::chrono::milliseconds(n);
+    } else {
+      return usage_error("serve takes no argument " + a);
+    }
+  }
+  return run_server(o);
+}
+
+}  // namespace doz::serve

@@ -1,0 +1,21 @@
+# The options of `doz serve`: help names it, wrong options are refused with one line
+# and exit 2 before anything listens.
+set -eu
+doz="$1"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$doz" help | grep -q 'doz serve' || fail "help names serve"
+"$doz" help serve | grep -q 'usage: doz serve' || fail "help serve"
+"$doz" serve --help | grep -q -- '--time-limit' || fail "serve --help"
+for bad in "--port" "--port 65536" "--port -1" "--port x" "--host" "--time-limit 0" "--time-limit 600001" "extra"; do
+  set +e
+  # shellcheck disable=SC2086
+  "$doz" serve $bad > /dev/null 2> "$tmp/err"
+  status=$?
+  set -e
+  [ "$status" -eq 2 ] || fail "'doz serve $bad' exited $status"
+  [ "$(wc -l < "$tmp/err")" -eq 1 ] || fail "'doz serve $bad' error is not one line: $(cat "$tmp/err")"
+done
+echo ok

@@ -1,0 +1,204 @@
+// The playground in a real headless browser: types a script into the page and checks
+// the picture pixel for pixel against `doz run` of the same script, the result lines,
+// the mark of a broken line, the coordinates under the pointer, an example from the
+// menu and the downloads. Usage: node browser_test.mjs DOZ SOURCE_DIR
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { Browser, findChromium, startServer } from './cdp.mjs';
+import { pngRows } from './png.mjs';
+
+const [doz, source] = process.argv.slice(2).map((p) => resolve(p));
+if (!findChromium()) {
+  if (process.env.CI) {
+    console.error('FAIL: chromium is not installed, and CI must run the browser test');
+    process.exit(1);
+  }
+  console.log('SKIP: chromium not found (apt-get install chromium); the browser test did not run');
+  process.exit(77);
+}
+
+const tmp = mkdtempSync(join(tmpdir(), 'doz-browser-'));
+let passed = 0;
+function check(ok, what, detail = '') {
+  if (!ok) throw new Error(`${what}${detail ? `: ${detail}` : ''}`);
+  ++passed;
+  console.log(`ok ${passed} - ${what}`);
+}
+
+// What `doz run` makes of a script: its PBM rows (after the header), stdout and stderr.
+function dozRun(script) {
+  const file = join(tmp, 'script.doz');
+  writeFileSync(file, script);
+  const r = spawnSync(doz, ['run', 'script.doz', '--pbm', 'out.pbm'], { cwd: tmp, encoding: 'utf8' });
+  const rows = r.status === 0 ? readFileSync(join(tmp, 'out.pbm')).subarray('P4\n720 348\n'.length) : null;
+  return { status: r.status, stdout: r.stdout, stderr: r.stderr, rows };
+}
+
+// The picture the page shows, read back through a canvas and packed like PBM rows.
+const readPicture = `(() => {
+  const img = document.getElementById('picture');
+  const c = document.createElement('canvas');
+  c.width = img.naturalWidth; c.height = img.naturalHeight;
+  const g = c.getContext('2d');
+  g.drawImage(img, 0, 0);
+  const d = g.getImageData(0, 0, c.width, c.height).data;
+  const rows = new Uint8Array(90 * c.height);
+  for (let y = 0; y < c.height; ++y)
+    for (let x = 0; x < c.width; ++x)
+      if (d[(y * c.width + x) * 4] > 127) rows[y * 90 + (x >> 3)] |= 0x80 >> (x & 7);
+  let s = '';
+  for (const b of rows) s += String.fromCharCode(b);
+  return { width: c.width, height: c.height, rows: btoa(s) };
+})()`;
+
+function differences(a, b) {
+  let n = 0;
+  for (let i = 0; i < Math.max(a.length, b.length); ++i) if (a[i] !== b[i]) ++n;
+  return n;
+}
+
+const shown = (script) => `window.playground.shownScript === ${JSON.stringify(script)} && ` +
+                          `document.getElementById('picture').complete`;
+
+// Windowed and zoomed so that the pointer's world coordinates are worth checking:
+// world (120, 220) is 20 units right of and below the window's corner, 10 pixels at
+// zoom 2, and the offset adds (10, 20): pixel (20, 30).
+const script = [
+  '# typed by the browser test',
+  'open_graphics _ 2 _',
+  'set_clip_window 100 200 819 547',
+  'set_screen_offset 10 20',
+  'set_zoom 2',
+  'fill_rect 120 220 300 260',
+  'line 100 200 819 547',
+  'bitmap_text "doz serve" 400 400',
+  'get_zoom',
+  '',
+].join('\n');
+
+const server = await startServer(doz);
+const browser = await Browser.launch(1400, 900);
+try {
+  await browser.goto(server.url);
+  await browser.waitFor('window.playground && window.playground.runs > 0', 15000, 'the first picture');
+  check(await browser.eval(`document.getElementById('examples').value`) === 'demo.doz',
+        'a fresh page opens on the demonstration');
+
+  // Type the script over the demonstration.
+  await browser.eval(`(() => { const t = document.getElementById('script'); t.focus(); t.select(); })()`);
+  await browser.key('Delete', 'Delete', 46);
+  await browser.type(script);
+  check(await browser.eval(`document.getElementById('script').value`) === script, 'the typed script is in the editor');
+  await browser.waitFor(shown(script), 15000, 'the picture of the typed script');
+
+  const expected = dozRun(script);
+  check(expected.status === 0, 'doz run draws the same script', expected.stderr);
+  const picture = await browser.eval(readPicture);
+  check(picture.width === 720 && picture.height === 348, 'the picture is 720 x 348', `${picture.width} x ${picture.height}`);
+  const rows = Buffer.from(picture.rows, 'base64');
+  check(rows.equals(expected.rows), 'every pixel matches doz run', `${differences(rows, expected.rows)} bytes differ`);
+  check(rows.some((b) => b !== 0), 'the picture is not blank');
+  const output = await browser.eval(`document.getElementById('output').textContent`);
+  check(output === expected.stdout, 'the result lines are those of doz run', JSON.stringify(output));
+
+  // A broken line: marked in the gutter and in the text, at its line, with the message
+  // doz run gives for it.
+  await browser.key('End', 'End', 35, 2 /* ctrl */);
+  await browser.type('fill_rect 1 2 3');
+  const broken = `${script}fill_rect 1 2 3`;
+  const brokenLine = broken.split('\n').length;
+  await browser.waitFor(`document.querySelector('#gutter .error')`, 15000, 'the error mark');
+  check(await browser.eval(`document.querySelector('#gutter .error').textContent`) === String(brokenLine),
+        'the gutter marks the broken line');
+  check(await browser.eval(`document.querySelectorAll('#highlight .error-line').length === 1 && ` +
+                           `document.querySelector('#highlight .error-line').dataset.line`) === String(brokenLine),
+        'the text of the broken line is marked');
+  const wrong = dozRun(broken);
+  const status = await browser.eval(`document.getElementById('status').textContent`);
+  check(wrong.status === 2 && status === wrong.stderr.trim(), 'the page shows the error doz run reports',
+        `${JSON.stringify(status)} vs ${JSON.stringify(wrong.stderr)}`);
+  // The mark lies on the line: its top is that line's top in the textarea.
+  const place = await browser.eval(`(() => {
+    const t = document.getElementById('script');
+    const s = getComputedStyle(t);
+    const mark = document.querySelector('#highlight .error-line').getBoundingClientRect();
+    const line = t.getBoundingClientRect().top + parseFloat(s.paddingTop) +
+                 (${brokenLine} - 1) * parseFloat(s.lineHeight) - t.scrollTop;
+    const gutter = document.querySelector('#gutter .error').getBoundingClientRect();
+    return { mark: mark.top, line, gutter: gutter.top, height: parseFloat(s.lineHeight) };
+  })()`);
+  check(Math.abs(place.mark - place.line) < place.height / 2 && Math.abs(place.gutter - place.line) < place.height / 2,
+        'the marks are level with the broken line', JSON.stringify(place));
+  check(await browser.eval(`document.getElementById('screen').classList.contains('stale')`),
+        'the last good picture stays, dimmed');
+
+  // Mending the line clears the mark and redraws.
+  await browser.type(' 4\n');
+  const mended = `${script}fill_rect 1 2 3 4\n`;
+  await browser.waitFor(shown(mended), 15000, 'the picture of the mended script');
+  check(await browser.eval(`!document.querySelector('#gutter .error') && !document.querySelector('#highlight .error-line')`),
+        'the mark is gone once the line is mended');
+  const mendedRows = Buffer.from((await browser.eval(readPicture)).rows, 'base64');
+  check(mendedRows.equals(dozRun(mended).rows), 'the redrawn picture matches doz run');
+
+  // The pointer over screen pixel (20, 30): world (120, 220), two units a pixel.
+  const rect = await browser.eval(`(() => { const r = document.getElementById('picture').getBoundingClientRect();
+                                            return { left: r.left, top: r.top, width: r.width, height: r.height }; })()`);
+  // Mouse events land on whole CSS pixels: the one nearest the screen pixel's centre.
+  const at = (column, row) => [Math.round(rect.left + ((column + 0.5) * rect.width) / 720),
+                               Math.round(rect.top + ((row + 0.5) * rect.height) / 348)];
+  await browser.mouseMove(...at(20, 30));
+  const pointed = await browser.eval(`({ pixel: document.getElementById('pixel')?.textContent,
+                                         world: document.getElementById('world')?.textContent })`);
+  check(pointed.pixel === '20, 30', 'hovering shows the screen pixel', JSON.stringify(pointed));
+  check(pointed.world === '120…121, 220…221', 'hovering shows the world coordinates', JSON.stringify(pointed));
+  await browser.mouseMove(...at(5, 3));
+  const outside = await browser.eval(`document.getElementById('readout').textContent`);
+  check(outside.includes('pixel 5, 3') && outside.includes('outside the clip window'),
+        'left of and above the screen offset is outside the window', outside);
+
+  // An example from the menu: the glyph sheet, drawn as doz run draws the file.
+  await browser.eval(`(() => { const m = document.getElementById('examples'); m.value = 'glyphs.doz';
+                               m.dispatchEvent(new Event('change')); })()`);
+  const glyphs = readFileSync(join(source, 'examples', 'glyphs.doz'), 'utf8');
+  await browser.waitFor(shown(glyphs), 15000, 'the glyph sheet');
+  const glyphRows = Buffer.from((await browser.eval(readPicture)).rows, 'base64');
+  check(glyphRows.equals(dozRun(glyphs).rows), 'the glyph sheet from the menu matches doz run of examples/glyphs.doz');
+  const names = await browser.eval(`[...document.querySelectorAll('#examples option')].map((o) => o.value)`);
+  const files = execFileSync('ls', [join(source, 'examples')], { encoding: 'utf8' }).split('\n').filter((f) => f.endsWith('.doz'));
+  check(files.every((f) => names.includes(f)), 'the menu lists every example script', names.join(' '));
+
+  // The downloads: the PNG and PBM hold the screen, the script is the editor's.
+  const downloads = join(tmp, 'downloads');
+  await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await browser.eval(`['download-png', 'download-pbm', 'download-script'].forEach((b) => document.getElementById(b).click())`);
+  const png = join(downloads, 'glyphs.png');
+  const pbm = join(downloads, 'glyphs.pbm');
+  const doz_ = join(downloads, 'glyphs.doz');
+  for (let i = 0; i < 100 && ![png, pbm, doz_].every(existsSync); ++i) await new Promise((r) => setTimeout(r, 50));
+  check(existsSync(png) && pngRows(readFileSync(png)).rows.equals(glyphRows), 'the PNG download holds the screen');
+  check(existsSync(pbm) && readFileSync(pbm).subarray('P4\n720 348\n'.length).equals(glyphRows),
+        'the PBM download holds the screen');
+  check(existsSync(doz_) && readFileSync(doz_, 'utf8') === glyphs, 'the script download holds the script');
+
+  check(browser.exceptions.length === 0, 'the page threw nothing', JSON.stringify(browser.exceptions));
+  // The refused scripts above answered 422, which the browser logs as a failed load;
+  // anything else (a blocked file, a policy violation) is a fault of the page.
+  const errors = browser.consoleErrors.filter((e) => !/status of 422/.test(e));
+  check(errors.length === 0, 'the console shows no errors', JSON.stringify(errors));
+} catch (e) {
+  console.error(`FAIL: ${e.message}`);
+  try { writeFileSync(join(tmpdir(), 'doz-browser-failure.png'), await browser.screenshot()); } catch { /* closed */ }
+  process.exitCode = 1;
+} finally {
+  await browser.close();
+  const code = await server.stop();
+  if (code !== 0) {
+    console.error(`FAIL: doz serve exited with ${code} on SIGTERM: ${server.errors()}`);
+    process.exitCode = 1;
+  }
+  rmSync(tmp, { recursive: true, force: true });
+}
+console.log(`${passed} passed, ${process.exitCode ? 1 : 0} failed`);
