@@ -3,14 +3,7 @@
 # dos16/image.ld and wrapped as a DOS MZ executable by tools/doz_image_tool.
 # Output: ${CMAKE_BINARY_DIR}/doz.drv (and doz_image.map beside it).
 
-find_program(DOZ_IMAGE_CLANG NAMES clang++-14 clang++)
-find_program(DOZ_IMAGE_LLD NAMES ld.lld-14 ld.lld)
-find_program(DOZ_IMAGE_NASM NAMES nasm)
-find_program(DOZ_IMAGE_OBJCOPY NAMES llvm-objcopy-14 llvm-objcopy)
-if(NOT DOZ_IMAGE_CLANG OR NOT DOZ_IMAGE_LLD OR NOT DOZ_IMAGE_NASM OR NOT DOZ_IMAGE_OBJCOPY)
-  message(FATAL_ERROR "The driver image needs clang-14, lld, llvm-14 and nasm (apt-get install clang-14 lld llvm-14 nasm), "
-                      "or configure with -DDOZ_BUILD_IMAGE=OFF")
-endif()
+# The tools (DOZ_IMAGE_CLANG, _LLD, _NASM, _OBJCOPY) are found by the top-level file.
 execute_process(COMMAND ${DOZ_IMAGE_CLANG} -print-resource-dir OUTPUT_VARIABLE DOZ_IMAGE_CLANG_RESOURCES
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build and an address + undefined-behaviour
-# sanitizer build, each with the whole CTest suite; then, where clang 14 and its fuzzer
-# runtime are installed, each fuzzer for a minute from its corpus (DOZ_FUZZ_SECONDS,
-# 0 to skip).
+# sanitizer build, each with the whole CTest suite. The normal build also compiles the
+# benchmarks and gives them a short smoke run. Then, where clang 14 and its fuzzer
+# runtime are installed, each fuzzer runs for a minute from its corpus
+# (DOZ_FUZZ_SECONDS, 0 to skip).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOZ_BUILD_BENCHMARKS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

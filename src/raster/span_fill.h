@@ -19,9 +19,17 @@ struct WholeBytes {
     for (std::uint16_t i = 0; i < count; ++i) Op::apply(p[i], 0xFF);
   }
 };
+// Rows of a few bytes are stored in line: a call of memset costs more than they do.
+inline constexpr std::uint16_t kShortRun = 8;  // [bytes]
 template <>
 struct WholeBytes<OrOp> {
-  static void write(platform::DisplayByte* p, std::uint16_t count) { std::memset(p, 0xFF, count); }
+  static void write(platform::DisplayByte* p, std::uint16_t count) {
+    if (count >= kShortRun) {
+      std::memset(p, 0xFF, count);
+      return;
+    }
+    for (std::uint16_t i = 0; i < count; ++i) p[i] = 0xFF;
+  }
 };
 template <>
 struct WholeBytes<XorOp> {
@@ -29,7 +37,13 @@ struct WholeBytes<XorOp> {
 };
 template <>
 struct WholeBytes<ClearOp> {
-  static void write(platform::DisplayByte* p, std::uint16_t count) { std::memset(p, 0x00, count); }
+  static void write(platform::DisplayByte* p, std::uint16_t count) {
+    if (count >= kShortRun) {
+      std::memset(p, 0x00, count);
+      return;
+    }
+    for (std::uint16_t i = 0; i < count; ++i) p[i] = 0x00;
+  }
 };
 
 template <class Op>

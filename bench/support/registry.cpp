@@ -1,0 +1,32 @@
+// Registration and reporting shared by every benchmark file.
+#include "support/registry.h"
+
+namespace doz::bench {
+
+void add(const std::string& name, Body body) {
+  benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State& s) { body(s); });
+}
+
+void report(benchmark::State& s, double pixels, double bytes) {
+  s.counters["px"] = pixels;
+  s.counters["px/s"] = benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate);
+  if (bytes > 0) {
+    s.counters["bytes"] = bytes;
+    s.SetBytesProcessed(static_cast<std::int64_t>(bytes * static_cast<double>(s.iterations())));
+  }
+}
+
+void report_changed(benchmark::State& s, double changed_bytes) { s.counters["changed"] = changed_bytes; }
+
+void add_doz(const std::string& name, int index, Words w, double bytes, double pixels) {
+  add(name + "/doz", [index, w, bytes, pixels](benchmark::State& s) {
+    BenchHost h;
+    const double changed = h.changed_by(index, w);
+    const double px = pixels >= 0 ? pixels : h.pixels_of(index, w);
+    for (auto _ : s) h.call(index, w);
+    report(s, px, bytes);
+    report_changed(s, changed);
+  });
+}
+
+}  // namespace doz::bench

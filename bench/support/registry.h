@@ -1,0 +1,41 @@
+// Registering the suite's benchmarks by name, "<figure>/<size>/<implementation>", and
+// reporting their pixels and bytes. The implementation is "doz" for the driver through
+// its table and the name of the anchor otherwise; BENCHMARKS.md's table is built by
+// grouping on everything before the last "/".
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+
+#include "support/bench_host.h"
+
+namespace doz::bench {
+
+using Body = std::function<void(benchmark::State&)>;
+
+void add(const std::string& name, Body body);
+
+// Pixels (and display bytes) one call touches: reported per call ("px", "bytes") and
+// per second ("px/s", and the library's bytes_per_second).
+void report(benchmark::State& s, double pixels, double bytes = 0);
+// Marks a benchmark whose operation changed no memory ("changed" = 0): not built yet.
+void report_changed(benchmark::State& s, double changed_bytes);
+
+// The driver drawing one figure through the table, over and over in OR mode; the
+// pixels are those the figure sets on a cleared screen unless `pixels` is given (for a
+// figure that clears).
+void add_doz(const std::string& name, int index, Words w, double bytes = 0, double pixels = -1);
+
+// Each file's benchmarks.
+void register_dispatch();
+void register_raster();
+void register_screen_save();
+void register_lines();
+void register_curves();
+void register_text();
+void register_cursor();
+void register_demo();
+void register_cairo();  // nothing when the suite is built without cairo
+
+}  // namespace doz::bench
