@@ -28,6 +28,20 @@ std::string hex(std::uint32_t v, int digits) {
 
 bool is_memory_operation(int index) { return index >= 0 && index <= 3; }
 
+// The operations that write the ZoomTable: filling it when it is obtained, and set_zoom
+// rebuilding it.
+bool writes_zoom_table(int index) { return index == 0 || index == 2 || index == 10; }
+
+// The WorkBuffer's users: thick arcs, obrounds (filled ones with unequal half sizes are
+// thick segments), bitmap blocks, thick segments, save_rect and capture_rows. Any other
+// write there would spoil a saved rectangle or captured rows that the host still uses.
+bool writes_work_buffer(int index) {
+  switch (index) {
+    case 17: case 21: case 22: case 32: case 41: case 42: case 49: case 51: return true;
+    default: return false;
+  }
+}
+
 // Sorted, merged, non-empty.
 std::vector<Span> normalised(std::vector<Span> spans) {
   std::sort(spans.begin(), spans.end(), [](Span a, Span b) { return a.begin < b.begin; });
@@ -99,18 +113,19 @@ std::vector<CallGuard::Block> CallGuard::chain() const {
   return out;
 }
 
-std::vector<Span> CallGuard::driver_blocks() const {
+std::vector<Span> CallGuard::driver_blocks(int index) const {
   const Driver& d = session_.driver();
   std::vector<Span> out;
-  if (d.state.zoom_table != 0)
+  if (d.state.zoom_table != 0 && writes_zoom_table(index))
     out.push_back({std::uint32_t{d.state.zoom_table} << 4,
                    (std::uint32_t{d.state.zoom_table} << 4) + 2u * d.state.zoom_table_entries});
-  if (d.work_buffer != 0) out.push_back(paragraphs(d.work_buffer, driver::kWorkBufferParagraphs));
+  if (d.work_buffer != 0 && writes_work_buffer(index))
+    out.push_back(paragraphs(d.work_buffer, driver::kWorkBufferParagraphs));
   return out;
 }
 
 std::vector<Span> CallGuard::allowed(int index, const std::uint16_t* words) const {
-  std::vector<Span> out = driver_blocks();
+  std::vector<Span> out = driver_blocks(index);
   out.push_back({kDisplayBegin, kDisplayBegin + platform::kDisplaySize});
   if (index >= 0 && index < driver::kOperationCount) {
     const driver::OpInfo& info = driver::kOperations[static_cast<std::size_t>(index)];

@@ -38,8 +38,9 @@ class CallGuard {
 
   // The ranges the operation at `index` with `words` may write, given the driver's
   // blocks now: the host words its written arguments name, display memory, the current
-  // ZoomTable and WorkBuffer blocks, and for the four memory operations the DOS control
-  // blocks and free areas of the arena.
+  // ZoomTable for the operations that build it, the WorkBuffer for the operations that
+  // use it, and for the four memory operations the DOS control blocks and free areas of
+  // the arena.
   std::vector<Span> allowed(int index, const std::uint16_t* words) const;
 
   // The arena check alone: the chain is intact and the allocated blocks are exactly the
@@ -53,7 +54,7 @@ class CallGuard {
     bool free = false;
   };
   std::vector<Block> chain() const;
-  std::vector<Span> driver_blocks() const;
+  std::vector<Span> driver_blocks(int index) const;
 
   host::Session& session_;
   std::vector<std::pair<std::uint16_t, std::uint16_t>> host_blocks_;  // segment, paragraphs

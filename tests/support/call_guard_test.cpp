@@ -14,8 +14,8 @@ using platform::Far;
 using testing::CallGuard;
 using testing::Rig;
 
-constexpr int kOpenGraphics = 0, kFreeBuffers = 3, kGetScreenExtent = 6, kNoOp3 = 18,
-              kFillRect = 44, kCaptureRows = 51;
+constexpr int kOpenGraphics = 0, kFreeBuffers = 3, kGetScreenExtent = 6, kSetZoom = 10;
+constexpr int kNoOp3 = 18, kFillRect = 44, kCaptureRows = 51;
 
 TEST(CallGuard, LetsACallWriteItsOwnWordsEvenAcrossTheSegmentEdge) {
   Rig rig(testing::closed());
@@ -90,6 +90,25 @@ TEST(CallGuard, ReportsABrokenChainALostBlockAndATooSmallBlock) {
     rig.d().state.zoom_table_entries = static_cast<std::uint16_t>(rig.d().state.zoom_table_entries + 8);
     EXPECT_NE(guard.check_arena().find("the ZoomTable at"), std::string::npos);
   }
+}
+
+TEST(CallGuard, LetsOnlyTheirUsersWriteTheWorkBufferAndTheZoomTable) {
+  Rig rig(testing::with_zoom(10));
+  testing::CallGuard guard(rig.session());
+  const std::uint32_t work_buffer = std::uint32_t{rig.d().work_buffer} << 4;
+  const std::uint32_t zoom_table = std::uint32_t{rig.d().state.zoom_table} << 4;
+  const std::uint16_t rect[] = {0, 0, 10, 10};
+  const std::uint16_t capture[] = {0, 1, 0x0010, 0x1100};
+  const std::uint16_t zoom[] = {3};
+  // As if each call had written there itself.
+  rig.memory().write8(work_buffer + 5, 0x5A);
+  EXPECT_NE(guard.call(kFillRect, rect).find("wrote outside its memory"), std::string::npos);
+  rig.memory().write8(work_buffer + 5, 0xA5);
+  EXPECT_EQ(guard.call(kCaptureRows, capture), "");
+  rig.memory().write8(zoom_table + 7, 0x5A);
+  EXPECT_NE(guard.call(kFillRect, rect).find("wrote outside its memory"), std::string::npos);
+  rig.memory().write8(zoom_table + 7, 0xA5);
+  EXPECT_EQ(guard.call(kSetZoom, zoom), "");
 }
 
 TEST(CallGuard, ReportsRoutineSetsThatDisagreeWithTheWriteMode) {
