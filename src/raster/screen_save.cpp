@@ -79,7 +79,6 @@ void capture_rows(Driver& d, std::uint16_t first, std::uint16_t count, platform:
 
   count = std::min(count, kMostCapturedRows);
   platform::BlockByte* rows = d.pc->block(d.work_buffer);
-  std::memset(rows, 0, std::size_t{count} * kRowBytes);
   const std::uint16_t on_screen =
       first > kLastRow ? 0 : std::min<std::uint16_t>(count, static_cast<std::uint16_t>(kLastRow + 1 - first));
   std::uint16_t offset = on_screen == 0 ? 0 : RowTable[first];
@@ -88,6 +87,8 @@ void capture_rows(Driver& d, std::uint16_t first, std::uint16_t count, platform:
     rows += kRowBytes;
     offset = next_row(offset);
   }
+  // Only the rows past the bottom of the screen are cleared; the others were copied.
+  std::memset(rows, 0, std::size_t{static_cast<std::uint16_t>(count - on_screen)} * kRowBytes);
 }
 
 }  // namespace doz::raster
