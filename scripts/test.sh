@@ -4,15 +4,22 @@
 # benchmarks and gives them a short smoke run. Then, where clang 14 and its fuzzer
 # runtime are installed, each fuzzer runs for a minute from its corpus
 # (DOZ_FUZZ_SECONDS, 0 to skip).
+# Missing packages are installed first where that is possible (as root); otherwise the
+# parts that need them are built and tested without them, and the build says so. Under
+# CI (CI set) the driver image is required.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOZ_BUILD_BENCHMARKS=ON
+./scripts/deps.sh || echo "test: going on without the packages above; the parts needing them are left out"
+require=()
+[ -n "${CI:-}" ] && require=(-DDOZ_REQUIRE_IMAGE=ON)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOZ_BUILD_BENCHMARKS=ON "${require[@]}"
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDOZ_SANITIZE=ON
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDOZ_SANITIZE=ON "${require[@]}"
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
