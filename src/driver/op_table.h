@@ -20,9 +20,16 @@ enum class ArgKind : std::uint8_t {
 };
 
 constexpr bool is_far(ArgKind k) { return k != ArgKind::Word; }
-constexpr bool is_written(ArgKind k) {
-  return k == ArgKind::WordOut || k == ArgKind::StatusOut || k == ArgKind::CaptureOut;
+// Host bytes the driver writes through a far argument of this kind.
+constexpr int written_bytes(ArgKind k) {
+  switch (k) {
+    case ArgKind::StatusOut: return 1;
+    case ArgKind::WordOut: return 2;
+    case ArgKind::CaptureOut: return 6;  // far address of the rows, bytes per row
+    default: return 0;
+  }
 }
+constexpr bool is_written(ArgKind k) { return written_bytes(k) != 0; }
 
 enum class ResultKind : std::uint8_t { None, Word, Byte, Far };
 
@@ -42,6 +49,21 @@ struct OpInfo {
     int n = 0;
     for (int i = 0; i < arg_count; ++i) n += is_far(args[i].kind) ? 2 : 1;
     return n;
+  }
+
+  // Calls `f(offset, segment, bytes)` for each far argument the driver writes, its
+  // address read from the call's words.
+  template <class F>
+  constexpr void for_each_written(const std::uint16_t* words, F&& f) const {
+    int w = 0;
+    for (int i = 0; i < arg_count; ++i) {
+      if (!is_far(args[i].kind)) {
+        ++w;
+        continue;
+      }
+      if (is_written(args[i].kind)) f(words[w], words[w + 1], written_bytes(args[i].kind));
+      w += 2;
+    }
   }
 };
 

@@ -82,20 +82,10 @@ driver::OpResult Session::call(int index, const std::uint16_t* words) {
 
   const driver::OpInfo& info = driver::kOperations[static_cast<std::size_t>(index)];
   std::vector<WritableRange> writable;
-  int w = 0;
-  for (int i = 0; i < info.arg_count; ++i) {
-    const driver::ArgKind kind = info.args[static_cast<std::size_t>(i)].kind;
-    if (!driver::is_far(kind)) {
-      ++w;
-      continue;
-    }
-    const Far at{words[w], words[w + 1]};
-    w += 2;
-    if (kind == driver::ArgKind::WordOut) writable.push_back({at, 2});
-    if (kind == driver::ArgKind::StatusOut) writable.push_back({at, 1});
-    if (kind == driver::ArgKind::CaptureOut) writable.push_back({at, 6});  // far address, bytes per row
-  }
-  const std::uint32_t dx_ax = image_->far_call(Far{routine, init_.table.segment}, words, w, info.result, writable);
+  info.for_each_written(words, [&](std::uint16_t offset, std::uint16_t segment, int bytes) {
+    writable.push_back({Far{offset, segment}, static_cast<std::uint16_t>(bytes)});
+  });
+  const std::uint32_t dx_ax = image_->far_call(Far{routine, init_.table.segment}, words, info.word_count(), info.result, writable);
   const auto ax = static_cast<std::uint16_t>(dx_ax);
   switch (info.result) {
     case driver::ResultKind::None: return {};

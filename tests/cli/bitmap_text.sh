@@ -1,11 +1,6 @@
 # Bitmap text and the banner by name in doz run: the glyph sheet renders, and the
 # zero-terminated and relative forms draw what the counted form draws.
-set -eu
-doz="$1"
-src="$2"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/lib/common.sh"
 
 "$doz" run "$src/examples/glyphs.doz" --raw "$tmp/sheet.raw" > /dev/null || fail "glyph sheet"
 [ "$(wc -c < "$tmp/sheet.raw")" -eq 32768 ] || fail "raw size"

@@ -2,11 +2,8 @@
 # doz run --capture FILE: the rows of the script's last capture_rows as a PBM, read right
 # after that call; the descriptor line; no file when the script has a mistake or
 # captures nothing. Run as: bash capture.sh DOZ_BINARY SOURCE_DIR
-set -euo pipefail
-doz="$1"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/lib/common.sh"
+set -o pipefail
 
 cat > "$tmp/capture.doz" <<'SCRIPT'
 open_graphics _ 1 _

@@ -1,11 +1,6 @@
 # The commands around `doz run`: ops lists the table, demo draws the embedded script,
 # help is clear, PNG shaping options give the promised sizes, mistakes exit non-zero.
-set -eu
-doz="$1"
-src="$2"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/lib/common.sh"
 
 "$doz" ops > "$tmp/ops"
 [ "$(grep -cE '^ +[0-9]+  ' "$tmp/ops")" -eq 52 ] || fail "ops lists 52 operations"

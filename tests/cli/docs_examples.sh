@@ -1,10 +1,6 @@
 # Every script shown in the documentation runs: ```doz blocks must succeed, ```doz-error
 # blocks must be refused with a FILE:LINE:COLUMN error and exit 2.
-set -eu
-doz="$1"
-src="$2"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
+. "$(dirname "$0")/lib/common.sh"
 count=0
 for doc in "$src/README.md" "$src"/docs/*.md; do
   awk -v dir="$tmp" -v base="$(basename "$doc" .md)" '

@@ -1,13 +1,8 @@
 # doz run --image: the real driver image (doz.drv beside doz) draws every example as the
 # native driver does, with the same output lines and trace; --instructions counts each
 # operation; a file that is not a driver image is refused.
-set -eu
-doz="$1"
-src="$2"
+. "$(dirname "$0")/lib/common.sh"
 image="$(dirname "$doz")/doz.drv"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 if [ ! -e "$image" ]; then echo "skipped: no doz.drv (built without the image)"; exit 0; fi
 
 for script in "$src"/examples/*.doz; do

@@ -1,11 +1,6 @@
 # doz run end to end: a script writes PNG, PBM and raw files; a bad script reports
 # FILE:LINE:COLUMN, exits 2 and writes nothing; the notice reaches standard output.
-set -eu
-doz="$1"
-src="$2"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/lib/common.sh"
 
 "$doz" run "$src/examples/first.doz" --png "$tmp/a.png" --pbm "$tmp/a.pbm" --raw "$tmp/a.raw" > "$tmp/out"
 grep -qx 'open_graphics: result=0 segment=0x9BFF status=0' "$tmp/out" || fail "open_graphics line"

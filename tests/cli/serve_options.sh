@@ -1,10 +1,6 @@
 # The options of `doz serve`: help names it, wrong options are refused with one line
 # and exit 2 before anything listens.
-set -eu
-doz="$1"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/lib/common.sh"
 
 "$doz" help | grep -q 'doz serve' || fail "help names serve"
 "$doz" help serve | grep -q 'usage: doz serve' || fail "help serve"

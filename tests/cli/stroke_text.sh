@@ -1,12 +1,7 @@
 # Stroke text by name in doz run: the glyph sheets render, the command string {00 FF}
 # selects the alternate index for the next call, and the zero-terminated and relative
 # forms draw what the counted form draws.
-set -eu
-doz="$1"
-src="$2"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/lib/common.sh"
 
 for sheet in stroke stroke_sizes; do
   "$doz" run "$src/examples/$sheet.doz" --raw "$tmp/$sheet.raw" > /dev/null || fail "$sheet sheet"

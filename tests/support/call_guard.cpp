@@ -73,15 +73,6 @@ std::string check_mode_sets(const Driver& d) {
   return {};
 }
 
-int written_bytes(driver::ArgKind kind) {
-  switch (kind) {
-    case driver::ArgKind::StatusOut: return 1;
-    case driver::ArgKind::WordOut: return 2;
-    case driver::ArgKind::CaptureOut: return 6;
-    default: return 0;
-  }
-}
-
 CallGuard::CallGuard(host::Session& session) : session_(session) { sync(); }
 
 void CallGuard::sync() {
@@ -129,20 +120,12 @@ std::vector<Span> CallGuard::allowed(int index, const std::uint16_t* words) cons
   out.push_back({kDisplayBegin, kDisplayBegin + platform::kDisplaySize});
   if (index >= 0 && index < driver::kOperationCount) {
     const driver::OpInfo& info = driver::kOperations[static_cast<std::size_t>(index)];
-    int w = 0;
-    for (int i = 0; i < info.arg_count; ++i) {
-      const driver::ArgKind kind = info.args[static_cast<std::size_t>(i)].kind;
-      if (!driver::is_far(kind)) {
-        ++w;
-        continue;
-      }
-      const Far at{words[w], words[w + 1]};
-      w += 2;
-      for (int k = 0; k < written_bytes(kind); ++k) {
-        const std::uint32_t l = at.plus(static_cast<std::uint16_t>(k)).linear();
+    info.for_each_written(words, [&](std::uint16_t offset, std::uint16_t segment, int bytes) {
+      for (int k = 0; k < bytes; ++k) {
+        const std::uint32_t l = Far{offset, segment}.plus(static_cast<std::uint16_t>(k)).linear();
         out.push_back({l, l + 1});
       }
-    }
+    });
   }
   if (is_memory_operation(index)) {
     // DOS writes its control blocks, and may leave old ones behind in free space.

@@ -64,8 +64,4 @@ class CallGuard {
 // Whether the raster, line and text routine sets in force all match the WriteMode.
 std::string check_mode_sets(const Driver& d);
 
-// The bytes a written argument of this kind occupies: StatusOut one byte, WordOut one
-// word, CaptureOut the three words of a CaptureDescriptor; 0 for the others.
-int written_bytes(driver::ArgKind kind);
-
 }  // namespace doz::testing

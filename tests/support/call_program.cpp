@@ -191,7 +191,7 @@ class Program {
         words[static_cast<std::size_t>(w++)] = a.name == "max_zoom" || a.name == "zoom" ? zoom() : word();
         continue;
       }
-      const Far at = driver::is_written(a.kind) ? written_address(written_bytes(a.kind)) : read_address();
+      const Far at = driver::is_written(a.kind) ? written_address(driver::written_bytes(a.kind)) : read_address();
       words[static_cast<std::size_t>(w++)] = at.offset;
       words[static_cast<std::size_t>(w++)] = at.segment;
     }
