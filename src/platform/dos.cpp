@@ -89,7 +89,8 @@ DosAnswer DosArena::free(std::uint16_t segment) {
 DosAnswer DosArena::resize(std::uint16_t segment, std::uint16_t paragraphs) {
   auto mcb = static_cast<std::uint16_t>(segment - 1);
   if (segment == 0 || !on_chain(mcb)) return {false, kDosErrorBadBlock, 0};
-  std::uint16_t size = size_of(mcb);
+  const std::uint16_t old_size = size_of(mcb);
+  std::uint16_t size = old_size;
   std::uint16_t owner = owner_of(mcb);
   if (paragraphs > size && type_of(mcb) == kMiddle) {
     // Take in the free blocks that follow, as far as they reach.
@@ -101,7 +102,15 @@ DosAnswer DosArena::resize(std::uint16_t segment, std::uint16_t paragraphs) {
     }
   }
   std::uint8_t t = type_of(mcb);
-  if (paragraphs > size) return {false, kDosErrorNoMemory, size};
+  if (paragraphs > size) {
+    // Refused: the block keeps its old size, and what it took in is free again.
+    if (size > old_size) {
+      set_block(mcb, kMiddle, owner, old_size);
+      set_block(static_cast<std::uint16_t>(mcb + old_size + 1), t, 0,
+                static_cast<std::uint16_t>(size - old_size - 1));
+    }
+    return {false, kDosErrorNoMemory, size};
+  }
   if (paragraphs < size) {
     auto rest = static_cast<std::uint16_t>(mcb + paragraphs + 1);
     set_block(rest, t, 0, static_cast<std::uint16_t>(size - paragraphs - 1));

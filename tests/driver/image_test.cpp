@@ -2,6 +2,7 @@
 // calls through the EntryTable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -67,6 +68,40 @@ TEST(Image, InitDriverAnswersForEachSignature) {
       EXPECT_TRUE(rig.pc().trace().lines().empty());
       EXPECT_TRUE(rig.pc().console().empty());
     }
+  }
+}
+
+// The host's block is resized to the paragraph count when the free memory after it
+// allows; otherwise it keeps its size. The simulated DOS used to leave a refused block
+// grown over all the free memory that followed it.
+TEST(Image, InitDriverResizesTheHostBlockOrLeavesItAsItWas) {
+  struct Case { std::uint16_t free_after; bool resized; };
+  const std::uint16_t wanted = driver::kImage.paragraphs();
+  const auto given = static_cast<std::uint16_t>(wanted - 8);
+  for (const Case c : {Case{20, true}, Case{8, true}, Case{7, true}, Case{6, false}, Case{0, false}}) {
+    SCOPED_TRACE(c.free_after);
+    platform::PcConfig config;
+    config.arena_first = 0x3000;
+    config.arena_end = 0x3100;
+    platform::Pc pc(config);
+    auto& dos = pc.dos();
+    // The host's block, then `free_after` free paragraphs, then a block to the end.
+    const std::uint16_t image = dos.allocate(given).value;
+    const std::uint16_t gap = dos.allocate(c.free_after).value;
+    dos.allocate(dos.largest_free());
+    dos.free(gap);
+    for (std::uint16_t i = 0; i + 1u < sizeof driver::OwnershipNotice; ++i)
+      pc.memory().write8(Far{static_cast<std::uint16_t>(driver::kImage.notice_offset + i), image},
+                         static_cast<std::uint8_t>(driver::OwnershipNotice[i]));
+    Driver d(pc, image);
+    const Far block{0, 0x0100};
+    pc.memory().write16(block.plus(driver::init_block::host_signature), 0x0000);
+    EXPECT_EQ(driver::init_driver(d, block), wanted);
+
+    EXPECT_EQ(pc.memory().read16((std::uint32_t{image} - 1) * 16 + 3), c.resized ? wanted : given);
+    EXPECT_TRUE(dos.chain_intact()) << dos.describe();
+    // What the block did not take stays free.
+    EXPECT_EQ(dos.largest_free(), c.resized ? std::max(c.free_after - 8, 0) : c.free_after) << dos.describe();
   }
 }
 

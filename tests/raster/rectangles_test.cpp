@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "driver/write_mode_switch.h"
 #include "raster/frame_buffer.h"
@@ -88,6 +91,68 @@ TEST(Rectangles, ZoomMapsEdgesThroughTheTable) {
   EXPECT_EQ(testing::set_pixel_count(rig.fb()), 1);
   raster::fill_rect(rig.d(), 8, 8, 19, 11);  // columns 2-4, row 2
   EXPECT_TRUE(testing::picture_is(rig.fb(), 0, 0, {"X.....", "......", "..XXX.", "......"}));
+}
+
+TEST(Rectangles, OnePixelRectangles) {
+  Rig rig;
+  std::memset(rig.fb(), 0x55, 0x8000);
+  raster::fill_rect(rig.d(), 8, 3, 8, 3);     // bit 0x80 of byte 1 in row 3
+  raster::clear_rect(rig.d(), 9, 4, 9, 4);    // bit 0x40 of byte 1 in row 4
+  raster::invert_rect(rig.d(), 15, 5, 15, 5); // bit 0x01 of byte 1 in row 5
+  std::vector<std::uint8_t> want(0x8000, 0x55);
+  want[raster::RowTable[3] + 1] = 0xD5;
+  want[raster::RowTable[4] + 1] = 0x15;
+  want[raster::RowTable[5] + 1] = 0x54;
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), rig.fb()));
+}
+
+// The three rectangle operations against a pixel-at-a-time model of the window cut,
+// the mapping and the bank layout, on seeded random windows, zooms, offsets and
+// rectangles (some outside the window or reversed), under both write modes.
+TEST(Rectangles, MatchAPixelModelOnRandomCases) {
+  Rig rig(testing::with_zoom(7));
+  std::mt19937 rng(31);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int i = 0; i < 8000; ++i) rig.fb()[i * 4 % 0x8000] = static_cast<std::uint8_t>(rng());
+  std::vector<std::uint8_t> model(rig.fb(), rig.fb() + 0x8000);
+  auto pixel_op = [&](int op, bool xor_mode, int x, int y) {
+    std::uint8_t& byte = model[static_cast<std::size_t>((y % 4) * 0x2000 + (y / 4) * 90 + x / 8)];
+    const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+    if (op == 0) byte = static_cast<std::uint8_t>(byte & ~bit);
+    else if (op == 2 || xor_mode) byte ^= bit;
+    else byte |= bit;
+  };
+  for (int n = 0; n < 400; ++n) {
+    const int zoom = std::array{1, 1, 2, 3, 7}[static_cast<std::size_t>(pick(0, 4))];
+    const int width = pick(0, 719 * zoom), height = pick(0, 347 * zoom);  // world units
+    const int xmin = pick(-2000, 2000), ymin = pick(-2000, 2000);
+    const int ox = pick(0, 719 - width / zoom), oy = pick(0, 347 - height / zoom);
+    state::set_zoom(rig.d(), static_cast<std::uint16_t>(zoom));
+    state::set_clip_window(rig.d(), static_cast<std::int16_t>(xmin), static_cast<std::int16_t>(ymin),
+                           static_cast<std::int16_t>(xmin + width), static_cast<std::int16_t>(ymin + height));
+    state::set_screen_offset(rig.d(), static_cast<std::int16_t>(ox), static_cast<std::int16_t>(oy));
+    const bool xor_mode = pick(0, 1) == 1;
+    if (xor_mode) driver::set_xor_mode(rig.d());
+    else driver::set_or_mode(rig.d());
+    const int x1 = xmin + pick(-200, width + 50), x2 = x1 + pick(-5, width / 2 + 20);
+    const int y1 = ymin + pick(-200, height + 50), y2 = y1 + pick(-5, height / 2 + 20);
+    const int op = pick(0, 2);
+    using Fill = void (*)(Driver&, std::int16_t, std::int16_t, std::int16_t, std::int16_t);
+    const Fill fills[] = {raster::clear_rect, raster::fill_rect, raster::invert_rect};
+    fills[op](rig.d(), static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1), static_cast<std::int16_t>(x2),
+              static_cast<std::int16_t>(y2));
+    // The model: cut at the window's edges, divide the offsets from its corner, shift.
+    const int cx1 = std::max(x1, xmin), cx2 = std::min(x2, xmin + width);
+    const int cy1 = std::max(y1, ymin), cy2 = std::min(y2, ymin + height);
+    if (x1 <= x2 && y1 <= y2 && cx1 <= cx2 && cy1 <= cy2)
+      for (int y = oy + (cy1 - ymin) / zoom; y <= oy + (cy2 - ymin) / zoom; ++y)
+        for (int x = ox + (cx1 - xmin) / zoom; x <= ox + (cx2 - xmin) / zoom; ++x) pixel_op(op, xor_mode, x, y);
+    for (int b = 0; b < 0x8000; ++b)
+      ASSERT_EQ(rig.fb()[b], model[static_cast<std::size_t>(b)])
+          << "byte " << b << " after op " << op << " (" << x1 << "," << y1 << ")-(" << x2 << "," << y2
+          << ") window (" << xmin << "," << ymin << ") size " << width << "x" << height << " zoom " << zoom
+          << " offset (" << ox << "," << oy << ")" << (xor_mode ? " xor" : " or");
+  }
 }
 
 // A window mapped partly off the screen must not make any fill write outside display

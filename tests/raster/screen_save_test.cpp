@@ -77,7 +77,11 @@ TEST(SaveRect, OneSlotRestoredOnce) {
   raster::restore_rect(rig.d());  // nothing saved yet
   EXPECT_EQ(screen(rig), original);
 
-  raster::save_rect(rig.d(), 8, 5, 8, 5);  // A: one byte
+  raster::save_rect(rig.d(), 8, 5, 8, 5);  // A: one byte, columns 8 to 15 of row 5
+  EXPECT_EQ(rig.d().saved_rect.offset, raster::RowTable[5] + 1);
+  EXPECT_EQ(rig.d().saved_rect.width, 1);
+  EXPECT_EQ(rig.d().saved_rect.height, 1);
+  EXPECT_EQ(work_buffer(rig)[0], original[raster::RowTable[5] + 1]);
   raster::save_rect(rig.d(), 0, 100, 15, 100);  // B replaces A
   rig.clear_screen();
   raster::restore_rect(rig.d());
