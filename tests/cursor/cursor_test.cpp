@@ -202,6 +202,25 @@ TEST(Crosshair, SizeZeroAndShapeChanges) {
   EXPECT_EQ(testing::set_pixel_count(rig.fb()), 0);
 }
 
+// Changing the shape takes the shown arrow away, background and all, and shows nothing
+// until the next set_cursor with show set, which draws the new crosshair.
+TEST(Crosshair, ShapeChangeOverAShownArrowRestoresItsBackground) {
+  Rig rig;
+  random_screen(rig, 4);
+  const auto before = screen(rig);
+  cursor::set_cursor(rig.d(), 1, 103, 20);
+  ASSERT_NE(screen(rig), before);
+  cursor::set_cursor_shape(rig.d(), 1, 5);
+  EXPECT_EQ(screen(rig), before);
+  EXPECT_EQ(rig.d().cursor.visible, 0);
+  cursor::set_cursor(rig.d(), 1, 200, 100);  // two bars of 11 pixels, the centre flipped twice
+  int flipped = 0;
+  for (int i = 0; i < 0x8000; ++i) flipped += __builtin_popcount(static_cast<unsigned>(rig.fb()[i] ^ before[i]));
+  EXPECT_EQ(flipped, 20);
+  cursor::set_cursor(rig.d(), 0, 0, 0);
+  EXPECT_EQ(screen(rig), before);
+}
+
 // Regression: a bar end formed in 16 bits wrapped round near the edge of the world, so
 // the bar became a reversed rectangle and vanished; the ends now stop at the edge.
 TEST(Crosshair, KeepsBothBarsNearTheEdgeOfTheWorld) {

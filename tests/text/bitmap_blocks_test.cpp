@@ -234,6 +234,24 @@ TEST(BitmapBlock, EachTransformCode) {
   }
 }
 
+// A quarter turn counter-clockwise of a 16 x 8 bitmap (a = 15, b = 7) is drawn as 16
+// rows of one byte: its top row is the stored rightmost column read from the top down,
+// and the stored top-left pixel ends at the bottom left.
+TEST(BitmapBlock, QuarterTurnOfSixteenByEightIsSixteenRowsOfOneByte) {
+  Grid stored(8, std::string(16, '.'));
+  stored[0][15] = stored[1][15] = stored[3][15] = 'X';  // the rightmost column
+  stored[0][0] = 'X';
+  stored[7][8] = 'X';
+  Grid expected(16, "........");
+  expected[0] = "XX.X....";
+  expected[7] = ".......X";
+  expected[15] = "X.......";
+  Rig rig;
+  draw_at(rig, pack(stored), 16, 1, 200, 40, 15, 7, 1);
+  EXPECT_TRUE(testing::picture_is(rig.fb(), 200, 40, expected));
+  EXPECT_EQ(testing::set_pixel_count(rig.fb()), 5);
+}
+
 // The eight transforms as pictures: mirror left to right, then a turn as seen on the
 // screen.
 Grid model_transform(Grid g, int code) {
