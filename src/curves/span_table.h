@@ -10,6 +10,8 @@ namespace doz::curves {
 
 struct SpanTable {
   static constexpr std::int32_t kMaxRecords = 4096;  // 16 KB of WorkBuffer, 4 bytes each
+  // Records start truly empty. Seeded two units beyond the window's sides instead, a
+  // row whose points all lie beyond one side would be stretched back toward that side.
   static constexpr std::int16_t kEmptyLeft = 0x7FFF;
   static constexpr std::int16_t kEmptyRight = -0x7FFF - 1;
 

@@ -62,6 +62,22 @@ TEST(Obround, OutlinesAndFillsWorkedByHand) {
   }
 }
 
+TEST(Obround, AtZoomTwoEveryWorldPointOfTheOutlineIsWritten) {
+  // Radius 2 about world (20, 20), pixel (10, 10): the recurrence gives the octant
+  // points (0, 2) and (1, 2). Their sixteen images fall on eight pixels, each written
+  // as often as world points map to it: (9, 9) twice (from offsets (-2, -1) and
+  // (-1, -2)), the axis pixels three times, (11, 9) and (9, 11) once.
+  Rig rig(testing::with_zoom(2));
+  state::set_zoom(rig.d(), 2);
+  state::set_clip_window(rig.d(), 0, 0, 1439, 695);
+  curves::obround(rig.d(), 20, 20, 2, 2, 0);
+  EXPECT_TRUE(testing::picture_is(rig.fb(), 8, 8, {".....", ".XXX.", ".X.X.", ".XX..", "....."}));
+  rig.clear_screen();
+  driver::set_xor_mode(rig.d());
+  curves::obround(rig.d(), 20, 20, 2, 2, 0);
+  EXPECT_TRUE(testing::picture_is(rig.fb(), 8, 8, {".....", "..XX.", ".X.X.", ".XX..", "....."}));
+}
+
 TEST(Obround, FilledWideAndTallAreRoundedThickSegments) {
   Rig rig;
   curves::obround(rig.d(), 100, 100, 30, 10, 1);  // r = 10, d = 20
