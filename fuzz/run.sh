@@ -38,7 +38,10 @@ run() {
     echo "fuzz: $name found a problem; its input is in $artifacts" >&2
     return 1
   }
-  grep -E '^stat::(number_of_executed_units|average_exec_per_sec)|DONE' "$corpus_root/$name.log" | tail -n 3
+  # A single run ends with its DONE line and stats, a run of several workers with its
+  # last progress line; an empty match is no failure.
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec)|DONE|^#[0-9]+: cov' \
+    "$corpus_root/$name.log" | tail -n 3 || true
 }
 
 status=0
