@@ -14,6 +14,7 @@
 
 #include "host/demo_script.h"
 #include "host/op_listing.h"
+#include "host/option_number.h"
 #include "host/picture.h"
 #include "host/script.h"
 #include "host/script_runner.h"
@@ -64,17 +65,6 @@ constexpr const char* kOpsHelp =
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "doz: %s (see 'doz help')\n", message.c_str());
   return 2;
-}
-
-// An option's integer: decimal or 0x hex, within [low, high].
-bool parse_number(const std::string& text, long low, long high, long& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text.c_str(), &end, 0);
-  if (errno != 0 || *end != '\0' || v < low || v > high) return false;
-  out = v;
-  return true;
 }
 
 struct RunOptions {
@@ -220,7 +210,7 @@ int run_command(const std::vector<std::string>& args, bool demo) {
       (a == "--png" ? o.png : a == "--pbm" ? o.pbm : a == "--raw" ? o.raw : o.capture) = v;
     } else if (a == "--scale") {
       long n = 0;
-      if (!value(v) || !parse_number(v, 1, 16, n)) return usage_error("--scale needs a number from 1 to 16");
+      if (!value(v) || !host::parse_option_number(v, 0, 1, 16, n)) return usage_error("--scale needs a number from 1 to 16");
       o.shape.scale = static_cast<int>(n);
     } else if (a == "--monitor") {
       o.shape.monitor = true;
@@ -234,7 +224,7 @@ int run_command(const std::vector<std::string>& args, bool demo) {
       o.trace = true;
     } else if (a == "--signature") {
       long n = 0;
-      if (!value(v) || !parse_number(v, 0, 0xFFFF, n)) return usage_error("--signature needs a word (0 to 0xFFFF)");
+      if (!value(v) || !host::parse_option_number(v, 0, 0, 0xFFFF, n)) return usage_error("--signature needs a word (0 to 0xFFFF)");
       o.session.signature = static_cast<std::uint16_t>(n);
     } else if (a == "--instructions") {
       o.instructions = true;
@@ -243,7 +233,7 @@ int run_command(const std::vector<std::string>& args, bool demo) {
       o.image = v;
     } else if (a == "--dos-memory") {
       long n = 0;
-      if (!value(v) || !parse_number(v, 0, 0xFFFF, n))
+      if (!value(v) || !host::parse_option_number(v, 0, 0, 0xFFFF, n))
         return usage_error("--dos-memory needs a number of paragraphs (0 to 0xFFFF)");
       o.session.dos_memory = static_cast<std::uint16_t>(n);
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {

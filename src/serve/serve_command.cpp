@@ -3,10 +3,9 @@
 
 #include <arpa/inet.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
+#include "host/option_number.h"
 #include "serve/serve_options.h"
 
 namespace doz::serve {
@@ -26,16 +25,6 @@ namespace {
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "doz: %s (see 'doz help serve')\n", message.c_str());
   return 2;
-}
-
-bool parse_number(const std::string& text, long low, long high, long& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < low || v > high) return false;
-  out = v;
-  return true;
 }
 
 }  // namespace
@@ -71,13 +60,13 @@ int serve_command(const std::vector<std::string>& args) {
       std::fputs(kServeHelp, stdout);
       return 0;
     } else if (a == "--port") {
-      if (!value(v) || !parse_number(v, 0, 65535, n)) return usage_error("--port needs a number from 0 to 65535");
+      if (!value(v) || !host::parse_option_number(v, 10, 0, 65535, n)) return usage_error("--port needs a number from 0 to 65535");
       o.port = static_cast<int>(n);
     } else if (a == "--host") {
       if (!value(v) || v.empty()) return usage_error("--host needs an address");
       o.host = v;
     } else if (a == "--time-limit") {
-      if (!value(v) || !parse_number(v, 1, 600000, n))
+      if (!value(v) || !host::parse_option_number(v, 10, 1, 600000, n))
         return usage_error("--time-limit needs milliseconds from 1 to 600000");
       o.limits.max_run_time = std::chrono::milliseconds(n);
     } else {
