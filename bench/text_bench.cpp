@@ -66,16 +66,7 @@ void register_text() {
   }
   add_doz("draw_banner/80", op("draw_banner"), {});
 
-  for (const figures::Block& b : figures::kBlocks) {
-    const std::string base = std::string("bitmap_block/") + b.name;
-    add_block(base + "/aligned/t0", b, 8, 0);
-    add_block(base + "/unaligned/t0", b, 11, 0);
-    if (b.rows > 32) {
-      add_block(base + "/aligned/t1", b, 8, 1);
-      continue;
-    }
-    for (int t = 1; t < 8; ++t) add_block(base + "/aligned/t" + std::to_string(t), b, 8, t);
-  }
+  figures::for_each_block_figure(add_block);
 }
 
 }  // namespace doz::bench

@@ -124,4 +124,21 @@ struct Block {
 };
 inline constexpr std::array<Block, 2> kBlocks = {{{"32x32", 4, 32}, {"128x128", 16, 128}}};
 
+// Calls add(name, block, column, transform) for every bitmap block figure: each block
+// as stored at an aligned and an unaligned column, then in every other transform at the
+// aligned column (the large block in the quarter turn only).
+template <typename Add>
+void for_each_block_figure(Add add) {
+  for (const Block& b : kBlocks) {
+    const std::string base = std::string("bitmap_block/") + b.name;
+    add(base + "/aligned/t0", b, 8, 0);
+    add(base + "/unaligned/t0", b, 11, 0);
+    if (b.rows > 32) {
+      add(base + "/aligned/t1", b, 8, 1);
+      continue;
+    }
+    for (int t = 1; t < 8; ++t) add(base + "/aligned/t" + std::to_string(t), b, 8, t);
+  }
+}
+
 }  // namespace doz::bench::figures
