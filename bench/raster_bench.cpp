@@ -67,6 +67,27 @@ void register_raster() {
     std::memset(fb, 0xFF, 348 * 90);
   });
 
+  // The whole screen as its four contiguous bank runs: one memset, or one wide XOR loop,
+  // per bank. A rectangle of whole rows can reach these.
+  add_anchor("fill_rect/720x348/memset_banks", screen, [](std::uint8_t* fb, const figures::Rect& q) {
+    limits::memset_banks(fb, q.y1, q.y2, 0xFF);
+  });
+  add_anchor("clear_rect/720x348/memset_banks", screen, [](std::uint8_t* fb, const figures::Rect& q) {
+    limits::memset_banks(fb, q.y1, q.y2, 0x00);
+  });
+  add_anchor("invert_rect/720x348/xor_banks", screen, [](std::uint8_t* fb, const figures::Rect& q) {
+    limits::xor_banks(fb, q.y1, q.y2);
+  });
+
+  // One pixel through the table against the table's no-op call: what the clipping,
+  // mapping and dispatch of a rectangle add to the fixed cost of any call.
+  add_doz("fill_rect/1x1", op("fill_rect"), words({100, 100, 100, 100}), 1);
+  add("fill_rect/1x1/table_no_op", [](benchmark::State& s) {
+    BenchHost h;
+    const Words w = words({5, 5, 5});
+    for (auto _ : s) h.call(op("no_op3"), w);
+  });
+
   // fill_rect under XOR: the other instantiation, chosen at the mode switch.
   for (const figures::Rect* r : {&figures::kRects[0], &figures::kRects.back()}) {
     const std::string name = std::string("fill_rect_xor/") + r->name;

@@ -76,6 +76,34 @@ void register_screen_save() {
     });
   }
 
+  // A save and a restore of the largest full-width rectangle, against copying its four
+  // bank runs out and back: the limit for whole rows.
+  {
+    const figures::Rect& r = kSaveRects.back();
+    const double bytes = 2 * limits::rect_bytes(r.x1, r.y1, r.x2, r.y2);
+    const Words w = words({r.x1, r.y1, r.x2, r.y2});
+    add("save_restore_rect/720x182/doz", [w, bytes](benchmark::State& s) {
+      BenchHost h;
+      h.fill_screen_with_pattern();
+      for (auto _ : s) {
+        h.call(op("save_rect"), w);
+        h.call(op("restore_rect"), {});
+      }
+      report(s, 8 * bytes, bytes);
+    });
+    add("save_restore_rect/720x182/memcpy_banks", [r, bytes](benchmark::State& s) {
+      BenchHost h;
+      std::uint8_t* buffer = work_buffer(h);
+      for (auto _ : s) {
+        limits::memcpy_banks_out(h.fb(), r.y1, r.y2, buffer);
+        benchmark::ClobberMemory();
+        limits::memcpy_banks_in(h.fb(), r.y1, r.y2, buffer);
+        benchmark::ClobberMemory();
+      }
+      report(s, 8 * bytes, bytes);
+    });
+  }
+
   for (int count : kCaptureCounts) {
     const std::string name = "capture_rows/" + std::to_string(count);
     const double bytes = 90.0 * count;

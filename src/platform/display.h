@@ -10,11 +10,21 @@ namespace doz::platform {
 using DisplayByte = std::uint8_t;
 using BlockByte = std::uint8_t;
 
-// Inverts `count` bytes of display memory from `p`: the whole bytes of an XOR span,
-// eight at a time.
+// Inverts `count` bytes of display memory from `p`: the whole bytes of an XOR span, in
+// 16-byte vectors two at a time, then eight bytes, then single bytes.
 inline void invert_display(DisplayByte* p, std::uint16_t count) {
-  std::uint16_t i = 0;
-  for (; i + 8u <= count; i = static_cast<std::uint16_t>(i + 8)) {
+  using Wide = std::uint64_t __attribute__((vector_size(16)));
+  std::size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    Wide a, b;
+    std::memcpy(&a, p + i, sizeof a);
+    std::memcpy(&b, p + i + 16, sizeof b);
+    a = ~a;
+    b = ~b;
+    std::memcpy(p + i, &a, sizeof a);
+    std::memcpy(p + i + 16, &b, sizeof b);
+  }
+  for (; i + 8 <= count; i += 8) {
     std::uint64_t eight;
     std::memcpy(&eight, p + i, sizeof eight);
     eight = ~eight;

@@ -19,7 +19,9 @@ inline void raster_set(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t
 
 // World units: clipped to the ClipWindow and mapped through the zoom and screen offset.
 void clear_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
-void fill_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+inline void fill_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  d.raster_mode->fill_rect(d, x1, y1, x2, y2);
+}
 void invert_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 
 }  // namespace doz::raster

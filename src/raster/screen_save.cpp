@@ -16,6 +16,28 @@ namespace {
 constexpr std::uint32_t kWorkBufferBytes = 0x4000;
 constexpr std::uint16_t kMostCapturedRows = kWorkBufferBytes / kRowBytes;
 
+// Copies `height` rows of `width` bytes between display memory from `offset` down (the
+// next-row step) and the work buffer, row after row; out of the display when `kOut`.
+// Rows of the whole screen width are copied with a fixed size the compiler writes in line.
+template <bool kOut, std::uint16_t kWidth>
+void copy_rows(platform::DisplayByte* fb, platform::BlockByte* saved, std::uint16_t offset, std::uint16_t width,
+               std::uint16_t height) {
+  const std::uint16_t w = kWidth != 0 ? kWidth : width;
+  for (std::uint16_t r = 0; r < height; ++r) {
+    if constexpr (kOut) std::memcpy(saved, fb + offset, w);
+    else std::memcpy(fb + offset, saved, w);
+    saved += w;
+    offset = next_row(offset);
+  }
+}
+
+template <bool kOut>
+void copy_rows(platform::DisplayByte* fb, platform::BlockByte* saved, std::uint16_t offset, std::uint16_t width,
+               std::uint16_t height) {
+  if (width == kRowBytes) copy_rows<kOut, kRowBytes>(fb, saved, offset, width, height);
+  else copy_rows<kOut, 0>(fb, saved, offset, width, height);
+}
+
 }  // namespace
 
 // Screen pixels, both corners included. The rectangle is widened to whole bytes and cut
@@ -40,13 +62,7 @@ void save_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std
   s.segment = platform::kDisplaySegment;
   s.width = width;
   s.height = height;
-  platform::BlockByte* saved = d.pc->block(d.work_buffer);
-  std::uint16_t offset = s.offset;
-  for (std::uint16_t r = 0; r < height; ++r) {
-    std::memcpy(saved, d.fb + offset, width);
-    saved += width;
-    offset = next_row(offset);
-  }
+  copy_rows<true>(d.fb, d.pc->block(d.work_buffer), s.offset, width, height);
 }
 
 // Puts the saved bytes back whole, once. Without a work buffer (freed since the save)
@@ -56,13 +72,7 @@ void restore_rect(Driver& d) {
   if (s.present == 0x00) return;
   s.present = 0x00;
   if (d.work_buffer == 0) return;
-  const platform::BlockByte* saved = d.pc->block(d.work_buffer);
-  std::uint16_t offset = s.offset;
-  for (std::uint16_t r = 0; r < s.height; ++r) {
-    std::memcpy(d.fb + offset, saved, s.width);
-    saved += s.width;
-    offset = next_row(offset);
-  }
+  copy_rows<false>(d.fb, d.pc->block(d.work_buffer), s.offset, s.width, s.height);
 }
 
 // Writes the descriptor (the rows' far address, 90 bytes a row), then delivers `count`

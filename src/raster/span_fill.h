@@ -1,5 +1,6 @@
 // The rectangle walk shared by the three RasterOps: per row a left edge mask, whole
-// bytes, a right edge mask, rows reached by the additive bank step. Each combining step
+// bytes, a right edge mask, rows reached by the additive bank step; rows of the whole
+// screen width as one run per bank. Each combining step
 // brings its own way of writing whole bytes. Screen pixels, no clipping: 0 <= x1 <= x2
 // <= 719 and 0 <= y1 <= y2 <= 351.
 #pragma once
@@ -56,10 +57,24 @@ void fill_column(platform::DisplayByte* fb, std::int16_t x, std::int16_t y1, std
   }
 }
 
+// Rows of the whole screen width lie one after another within their bank, so such a
+// rectangle is at most four runs of whole bytes, one per bank, each written at once.
+template <class Op>
+void fill_whole_rows(platform::DisplayByte* fb, std::int16_t y1, std::int16_t y2) {
+  for (std::int16_t y = y1; y <= y2 && y < y1 + 4; ++y) {
+    const auto rows = static_cast<std::uint16_t>(((y2 - y) >> 2) + 1);
+    WholeBytes<Op>::write(fb + RowTable[static_cast<std::uint16_t>(y)], static_cast<std::uint16_t>(rows * kRowBytes));
+  }
+}
+
 template <class Op>
 void fill_rows(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   if (x1 == x2) {
     fill_column<Op>(fb, x1, y1, y2);
+    return;
+  }
+  if (x1 == 0 && x2 == kLastColumn) {
+    fill_whole_rows<Op>(fb, y1, y2);
     return;
   }
   const int b = x1 & 7;

@@ -31,6 +31,8 @@ struct ClearOp {
 struct ModeOps {
   void (*plot_pixel)(Driver& d, std::int16_t column, std::int16_t row);
   void (*raster_set)(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+  // fill_rect in world units: the window cut, mapping and raster_set in one routine.
+  void (*fill_rect)(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 };
 
 extern const ModeOps kOrModeOps;
