@@ -1,6 +1,6 @@
 // clear_rect and invert_rect (fill_rect is the write mode's, in mode_ops.cpp), the
 // zoom step of their world rectangles, and the RasterOps in screen pixels.
-#include "raster/rectangles.h"
+#include <doz/raster/rectangles.h>
 
 #include "raster/span_fill.h"
 #include "raster/world_rect.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "driver/driver.h"
+#include <doz/data/driver.h>
 #include "raster/span_fill.h"
 
 namespace doz::raster {
