@@ -15,7 +15,7 @@ set(DOZ_IMAGE_OPTIMIZE -O2 CACHE STRING "Optimisation flag for the real image (-
 set(DOZ_IMAGE_FLAGS
   --target=i386-unknown-none -m16 -march=i386 -std=c++20 ${DOZ_IMAGE_OPTIMIZE}
   -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics
-  -fno-stack-protector -fno-pic -fno-common -ffunction-sections
+  -fno-stack-protector -fno-pic -fno-common -ffunction-sections -fomit-frame-pointer -mregparm=3
   -nostdinc -nostdinc++ -isystem ${DOZ_IMAGE_CLANG_RESOURCES}/include
   -I${CMAKE_SOURCE_DIR}/dos16/include -I${CMAKE_SOURCE_DIR}/include -I${CMAKE_SOURCE_DIR}/src
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror=return-type)

@@ -6,6 +6,7 @@
 #include <doz/driver/dispatch.h>
 #include <doz/data/driver.h>
 #include <doz/text/identification.h>
+#include "driver/dispatch_cases.h"
 #include "driver/image.h"
 
 // Symbols of the link (image.ld, header.asm): their addresses are the values.
@@ -18,8 +19,6 @@ namespace {
 
 constinit doz::platform::Pc the_pc;
 constinit doz::Driver the_driver{&the_pc, doz_display_memory};
-
-constexpr std::int32_t kInitIndex = 0xFF;
 
 std::uint16_t value_of(const char* symbol) {
   return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(symbol));
@@ -42,12 +41,15 @@ ImageFacts image_facts(const Driver&) {
 
 }  // namespace doz::driver
 
-// index 0-51: the operation with the host's words in table order; kInitIndex:
-// init_driver with the InitBlock's far address. The result packs a far address's
-// segment in the high word.
-extern "C" std::uint32_t doz_entry(std::int32_t index, const std::uint16_t* words) {
-  if (index == kInitIndex)
-    return doz::driver::init_driver(the_driver, doz::platform::Far{words[0], words[1]});
-  const doz::driver::OpResult r = doz::driver::call_operation(the_driver, index, words);
+// The operation `index` (0-51) with the host's words in table order. The stubs pass both
+// in registers (index in EAX, the words' address in EDX). The result packs a far
+// address's segment in the high word.
+extern "C" [[gnu::regparm(2)]] std::uint32_t doz_entry(std::int32_t index, const std::uint16_t* words) {
+  const doz::driver::OpResult r = doz::driver::dispatch_operation(the_driver, index, words);
   return r.value | (std::uint32_t{r.segment} << 16);
+}
+
+// init_driver with the InitBlock's far address, for the header's jump.
+extern "C" [[gnu::regparm(2)]] std::uint32_t doz_init_entry(std::int32_t, const std::uint16_t* words) {
+  return doz::driver::init_driver(the_driver, doz::platform::Far{words[0], words[1]});
 }

@@ -1,7 +1,8 @@
 ; The start of the real driver image and its entry stubs. The host finds the near jump
 ; to init_driver, the far pointer to DeviceName (its segment word relocated at load),
-; the ownership notice and the EntryTable; each entry stub switches to the driver's own
-; stack and segments, copies the host's word arguments and calls doz_entry.
+; the ownership notice and the EntryTable; each entry stub turns away a call that
+; arrives while another runs, switches to the driver's own stack and segments, copies
+; the host's word arguments and calls doz_entry.
 ;
 ; Calling convention (docs/image.md): far call; the host pushes the words in the order
 ; the table lists them (a far address as its offset, then its segment); the routine
@@ -15,10 +16,12 @@ cpu 386
 %include "ops.inc"
 
 extern doz_entry
+extern doz_init_entry
 extern doz_stack_top
 extern doz_code_paragraphs
 extern doz_host_esp_from_code
 extern doz_host_ss_from_code
+extern doz_gate_from_code
 extern _ZN3doz4text10DeviceNameE         ; doz::text::DeviceName
 %define DOZ_DEVICE_NAME _ZN3doz4text10DeviceNameE
 
@@ -29,7 +32,6 @@ KIND_NONE equ 0
 KIND_WORD equ 1
 KIND_BYTE equ 2
 KIND_FAR  equ 3
-INIT_INDEX equ 0xFF
 ; FS holds the paragraph below display memory, so that its offset 16 is B000:0000.
 DISPLAY_FS equ 0xB000 - 1
 
@@ -53,101 +55,108 @@ doz_entry_table:
 
 section .text progbits alloc exec nowrite align=1
 
-; One stub per routine. The descriptor pushed for `enter_driver` holds the index (byte 0),
-; the number of words (byte 1) and the result kind (byte 2).
-%macro STUB 3
+; Saved registers on the driver's stack, from ESP after the segment pushes:
+;   gs, fs, es, ds (8 bytes), pushad (32), eflags (4)
+SAVED_EDX equ 8 + 20
+SAVED_EAX equ 8 + 28
+
+; One stub per routine: index, number of words, result kind, the C++ entry it calls.
+;
+; The gate. doz_gate is 0 while no call runs and 1 while one does. A call that arrives
+; while another runs (a host calling from an interrupt handler) finds it set and returns
+; at once, removing its words, with a result of 0 and every other register and the
+; flags as they were; it writes nothing. The test and the claim use only xchg, jecxz and
+; mov, which change no flag: after the first xchg the gate holds the host's ECX until
+; the second, and a call arriving in between either returns at once (ECX was not 0) or
+; runs and leaves the gate as it found it (ECX was 0, the idle value), before this call
+; has written anything. The gate is opened again once the host's stack is back.
+;
+; Then the stub saves the host's SS:ESP in the data part (reached through CS), switches
+; to the driver's own stack, saves the host's registers there, loads its own segments
+; (FS the paragraph below display memory), clears DF, pushes the host's words in table
+; order (word 0 lowest; the host pushed word 0 first, so it lies highest on its stack)
+; and calls doz_entry(index, words); the result goes into the saved AX (and DX).
+%macro STUB 4
+    xchg ecx, [cs:doz_gate_from_code]
+    jecxz %%enter
+    xchg ecx, [cs:doz_gate_from_code]
+%if (%3) != KIND_NONE
+    mov ax, 0
+%endif
+%if (%3) == KIND_FAR
+    mov dx, 0
+%endif
+    retf 2 * (%2)
+%%enter:
+    mov ecx, 1
+    xchg ecx, [cs:doz_gate_from_code]
     mov [cs:doz_host_ss_from_code], ss
     mov [cs:doz_host_esp_from_code], esp
     mov ss, [cs:data_segment]          ; no interrupt between these two
     mov esp, doz_stack_top
-    push dword (%1) | ((%2) << 8) | ((%3) << 16)
-    call enter_driver
-    mov ss, [cs:doz_host_ss_from_code]
-    mov esp, [cs:doz_host_esp_from_code]
-    retf 2 * (%2)
-%endmacro
-
-init_driver_entry:
-    STUB INIT_INDEX, 2, KIND_WORD
-
-%unmacro OPERATION 3
-%unmacro ALIAS 2
-%macro OPERATION 3
-entry_%1:
-    STUB %1, %2, %3
-%endmacro
-%macro ALIAS 2
-%endmacro
-    DOZ_OPERATIONS
-
-; Saves the host's registers on the driver's stack, loads the driver's segments, copies
-; the arguments into a word array in table order and calls doz_entry(index, words); puts
-; the result into the saved AX (and DX) and restores everything else.
-;   [esp] gs, fs, es, ds (8 bytes); pushad (32); eflags (4); return (2); descriptor (4)
-SAVED_EDX equ 8 + 20
-SAVED_EAX equ 8 + 28
-DESCRIPTOR equ 8 + 32 + 4 + 2
-ARGUMENTS equ 20                       ; room for the largest operation's nine words
-
-enter_driver:
     pushfd
     pushad
     push ds
     push es
     push fs
     push gs
-    mov ax, ss
-    mov ds, ax
-    mov es, ax
-    mov ax, DISPLAY_FS
-    mov fs, ax
+    mov fs, [cs:display_fs]
+    mov ds, [cs:data_segment]
+    mov es, [cs:data_segment]
     cld
-    sub esp, ARGUMENTS
-    mov edi, esp
-    movzx ecx, byte [esp + ARGUMENTS + DESCRIPTOR + 1]
-    jcxz .called
-    ; The host pushed word 0 first: it lies highest, just under the return address.
+%if (%2) > 0
     mov gs, [doz_host_ss]
-    movzx esi, word [doz_host_esp]
-    lea si, [si + 2]
-    add si, cx
-    add si, cx
-.copy:
-    mov ax, [gs:si]
-    mov [edi], ax
-    add edi, 2
-    sub si, 2
-    loop .copy
-.called:
-    mov edi, esp
-    movzx eax, byte [esp + ARGUMENTS + DESCRIPTOR]
-    push edi
-    push eax
-    call dword doz_entry
-    add esp, 8 + ARGUMENTS
-    mov cl, [esp + DESCRIPTOR + 2]
-    cmp cl, KIND_WORD
-    je .word
-    cmp cl, KIND_BYTE
-    je .byte
-    cmp cl, KIND_FAR
-    jne .restore
+    mov si, [doz_host_esp]
+%assign word_at 4
+%rep (%2)
+    push word [gs:si + word_at]
+%assign word_at word_at + 2
+%endrep
+%endif
+    mov edx, esp
+    mov eax, (%1)
+    call dword %4                      ; regparm(2): index in EAX, words in EDX
+%if (%2) > 0
+    add esp, 2 * (%2)
+%endif
+%if (%3) == KIND_BYTE
+    mov ah, 0
+%endif
+%if (%3) != KIND_NONE
     mov [esp + SAVED_EAX], ax
+%endif
+%if (%3) == KIND_FAR
     shr eax, 16
     mov [esp + SAVED_EDX], ax
-    jmp .restore
-.byte:
-    mov ah, 0
-.word:
-    mov [esp + SAVED_EAX], ax
-.restore:
+%endif
     pop gs
     pop fs
     pop es
     pop ds
     popad
     popfd
-    ret
+    mov ss, [cs:doz_host_ss_from_code]
+    mov esp, [cs:doz_host_esp_from_code]
+    mov dword [cs:doz_gate_from_code], 0
+    retf 2 * (%2)
+%endmacro
+
+init_driver_entry:
+    STUB 0, 2, KIND_WORD, doz_init_entry
+
+; The paragraph FS holds while the driver runs.
+display_fs:
+    dw DISPLAY_FS
+
+%unmacro OPERATION 3
+%unmacro ALIAS 2
+%macro OPERATION 3
+entry_%1:
+    STUB %1, %2, %3, doz_entry
+%endmacro
+%macro ALIAS 2
+%endmacro
+    DOZ_OPERATIONS
 
 ; The host's stack while an operation runs, kept in the data part because nothing may
 ; be written on the host's stack. Before the stub has loaded its own segments it reaches
@@ -156,5 +165,7 @@ enter_driver:
 section .data progbits alloc noexec write align=4
 global doz_host_esp
 global doz_host_ss
+global doz_gate
 doz_host_esp: dd 0
 doz_host_ss:  dw 0
+doz_gate:     dd 0                     ; 1 while a call runs (see STUB)

@@ -47,6 +47,27 @@ struct WholeBytes<ClearOp> {
   }
 };
 
+// One row's span, columns x1 < x2, in the row whose first byte is `row`: the same left
+// edge, whole bytes and right edge as each row of fill_rows.
+template <class Op>
+inline void fill_span(platform::DisplayByte* row, std::int16_t x1, std::int16_t x2) {
+  platform::DisplayByte* p = row + (static_cast<std::uint16_t>(x1) >> 3);
+  const int b = x1 & 7;
+  const int n = x2 - x1;
+  int c = n;
+  if (b != 0) {
+    if (b + n <= 7) {
+      Op::apply(*p, static_cast<std::uint8_t>(LeftEdgeMasks[b] & RightEdgeMasks[b + n]));
+      return;
+    }
+    Op::apply(*p++, LeftEdgeMasks[b]);
+    c = x2 - ((x1 & ~7) + 8);
+  }
+  const auto whole = static_cast<std::uint16_t>(c >> 3);
+  WholeBytes<Op>::write(p, whole);
+  Op::apply(p[whole], RightEdgeMasks[c & 7]);
+}
+
 template <class Op>
 void fill_column(platform::DisplayByte* fb, std::int16_t x, std::int16_t y1, std::int16_t y2) {
   std::uint16_t offset = byte_address(x, y1);

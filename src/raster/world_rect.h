@@ -47,6 +47,10 @@ void world_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, st
     }
     return;
   }
+  if (top == bottom) {
+    fill_span<Op>(d.fb + RowTable[static_cast<std::uint16_t>(top)], left, right);
+    return;
+  }
   fill_rows<Op>(d.fb, left, top, right, bottom);
 }
 
