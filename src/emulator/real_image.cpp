@@ -25,6 +25,8 @@ using platform::Far;
 constexpr std::uint16_t kHostStackSegment = 0x0060;
 constexpr std::uint16_t kHostStackTop = 0x0400;
 constexpr Far kReturn{0x0000, 0x00A0};  // holds a hlt; emulation stops before it
+// Where a nested call returns to (an iret back into the interrupted call).
+constexpr Far kNestedReturn{0x0002, 0x00A0};
 // Register values the host passes in, so that the call shows what it keeps.
 constexpr std::uint32_t kHostEbx = 0x1B1B2B2B, kHostEcx = 0x1C1C2C2C, kHostEsi = 0x15152525,
                         kHostEdi = 0x1D1D2D2D, kHostEbp = 0x1E1E2E2E, kHostEax = 0x1A1A2A2A,
@@ -57,6 +59,15 @@ struct RealImage::Machine {
   std::vector<Block> blocks;  // DOS blocks the image holds
   const std::vector<host::WritableRange>* writable = nullptr;
   std::uint32_t stack_top = 0;  // ESP at the call's first write on the image's own stack
+
+  // The call a host's interrupt handler makes, while it waits for its moment.
+  struct Nested {
+    bool armed = false;
+    std::uint16_t entry = 0;
+    std::vector<std::uint16_t> words;
+    driver::ResultKind result = driver::ResultKind::None;
+    std::array<std::uint32_t, 16> before{};  // the registers when it was made
+  } nested;
 
   explicit Machine(RealImage& o) : owner(o) {}
   ~Machine() {
@@ -197,10 +208,68 @@ struct RealImage::Machine {
     }
   }
 
+  static constexpr std::array<int, 16> kNestedKept = {
+      UC_X86_REG_EAX, UC_X86_REG_EDX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_ESI, UC_X86_REG_EDI,
+      UC_X86_REG_EBP, UC_X86_REG_ESP, UC_X86_REG_DS,  UC_X86_REG_ES,  UC_X86_REG_FS,  UC_X86_REG_GS,
+      UC_X86_REG_SS,  UC_X86_REG_CS,  UC_X86_REG_EIP, UC_X86_REG_EFLAGS};
+  static constexpr std::array<const char*, 16> kNestedKeptNames = {
+      "EAX", "EDX", "EBX", "ECX", "ESI", "EDI", "EBP", "ESP", "DS", "ES", "FS", "GS", "SS", "CS", "EIP", "EFLAGS"};
+
+  // Interrupts the running call as a hardware interrupt would (FLAGS, CS and IP pushed on
+  // its stack, IF and TF cleared) and far-calls `entry` in the image's code segment with
+  // the words pushed in order, returning to an iret.
+  void start_nested() {
+    nested.armed = false;
+    for (std::size_t i = 0; i < kNestedKept.size(); ++i) nested.before[i] = reg(kNestedKept[i]);
+    const auto ss = static_cast<std::uint16_t>(reg(UC_X86_REG_SS));
+    auto sp = static_cast<std::uint16_t>(reg(UC_X86_REG_ESP));
+    auto push = [&](std::uint16_t w) {
+      sp = static_cast<std::uint16_t>(sp - 2);
+      pc->memory().write16(Far{sp, ss}, w);
+    };
+    const std::uint32_t flags = reg(UC_X86_REG_EFLAGS);
+    push(static_cast<std::uint16_t>(flags));
+    push(static_cast<std::uint16_t>(reg(UC_X86_REG_CS)));
+    push(static_cast<std::uint16_t>(reg(UC_X86_REG_EIP)));
+    for (std::uint16_t w : nested.words) push(w);
+    push(kNestedReturn.segment);
+    push(kNestedReturn.offset);
+    set(UC_X86_REG_ESP, (reg(UC_X86_REG_ESP) & 0xFFFF0000u) | sp);
+    set(UC_X86_REG_EFLAGS, flags & ~0x0300u);
+    set(UC_X86_REG_EIP, nested.entry);
+  }
+
+  // Back at the iret: what the nested call answered and kept; AX and DX are put back as
+  // the handler would before its iret.
+  void end_nested() {
+    RealImage::NestedOutcome& out = owner.nested_;
+    out.returned = true;
+    out.dx_ax = (reg(UC_X86_REG_EDX) & 0xFFFF) << 16 | (reg(UC_X86_REG_EAX) & 0xFFFF);
+    out.kept.clear();
+    const bool ax_result = nested.result != driver::ResultKind::None;
+    const bool dx_result = nested.result == driver::ResultKind::Far;
+    for (std::size_t i = 0; i < kNestedKept.size(); ++i) {
+      const int id = kNestedKept[i];
+      std::uint32_t want = nested.before[i];
+      std::uint32_t got = reg(id);
+      if (id == UC_X86_REG_CS || id == UC_X86_REG_EIP) continue;
+      if (id == UC_X86_REG_ESP) want = (want & 0xFFFF0000u) | ((want - 6) & 0xFFFF);  // the interrupt's frame
+      if (id == UC_X86_REG_EFLAGS) want &= ~0x0300u;
+      if ((id == UC_X86_REG_EAX && ax_result) || (id == UC_X86_REG_EDX && dx_result)) {
+        want >>= 16;
+        got >>= 16;
+      }
+      if (got != want) out.kept += std::string(out.kept.empty() ? "" : " ") + kNestedKeptNames[i];
+    }
+    set(UC_X86_REG_EAX, nested.before[0]);
+    set(UC_X86_REG_EDX, nested.before[1]);
+  }
+
   void on_interrupt(std::uint32_t number) {
     if (number == 0x21) dos();
     else if (number == 0x10) video();
     else fail("interrupt " + hex(number, 2) + "h" + (number == 0 ? " (divide error)" : number == 6 ? " (invalid opcode)" : ""));
+    if (nested.armed && owner.failure_.empty()) start_nested();
   }
 
   void on_out(std::uint32_t port, int size, std::uint32_t value) {
@@ -233,6 +302,9 @@ bool hook_unmapped(uc_engine*, uc_mem_type, std::uint64_t address, int, std::int
   return false;
 }
 void hook_count(uc_engine*, std::uint64_t, std::uint32_t, void* user) { ++*static_cast<std::uint64_t*>(user); }
+void hook_nested_return(uc_engine*, std::uint64_t, std::uint32_t, void* user) {
+  static_cast<RealImage::Machine*>(user)->end_nested();
+}
 
 }  // namespace
 
@@ -261,6 +333,7 @@ void RealImage::load(platform::Pc& pc, std::uint16_t code_segment, std::uint16_t
   for (std::uint32_t r : file_.relocations)
     memory.write16(base + r, static_cast<std::uint16_t>(memory.read16(base + r) + code_segment));
   memory.write8(kReturn.linear(), 0xF4);
+  memory.write8(kNestedReturn.linear(), 0xCF);
 
   if (m.uc) uc_close(m.uc);
   if (uc_open(UC_ARCH_X86, UC_MODE_16, &m.uc) != UC_ERR_OK) {
@@ -277,6 +350,17 @@ void RealImage::load(platform::Pc& pc, std::uint16_t code_segment, std::uint16_t
   uc_hook_add(m.uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(hook_out), &m, 1, 0, UC_X86_INS_OUT);
   uc_hook_add(m.uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(hook_in), &m, 1, 0, UC_X86_INS_IN);
   uc_hook_add(m.uc, &h, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(hook_unmapped), &m, 1, 0);
+  uc_hook_add(m.uc, &h, UC_HOOK_CODE, reinterpret_cast<void*>(hook_nested_return), &m, kNestedReturn.linear(),
+              kNestedReturn.linear());
+}
+
+void RealImage::nest_in_next_call(std::uint16_t entry, std::vector<std::uint16_t> words, driver::ResultKind result) {
+  Machine& m = *machine_;
+  m.nested.armed = true;
+  m.nested.entry = entry;
+  m.nested.words = std::move(words);
+  m.nested.result = result;
+  nested_ = {};
 }
 
 std::uint32_t RealImage::far_call(platform::Far entry, const std::uint16_t* words, int count,

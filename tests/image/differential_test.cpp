@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <doz/driver/op_table.h>
 #include "support/image_runs.h"
@@ -48,6 +49,51 @@ TEST(RealImage, DocumentedExamplesDrawTheSame) {
     ++count;
   }
   EXPECT_GT(count, 0);
+}
+
+// Rectangles whose low edge lies more than 32,767 units beyond the window's: the 16-bit
+// index used to wrap in both builds, and both must now start them at the window's edge.
+TEST(RealImage, RectanglesFarBeyondTheLowEdgeDrawTheSame) {
+  const std::string script =
+      "open_graphics _ 1 _\n"
+      "set_clip_window 100 100 819 447\nset_screen_offset 0 0\n"
+      "fill_rect -32768 -32768 32767 32767\nclear_rect -32768 -32768 400 200\n"
+      "set_clip_window 10000 0 10719 347\n"
+      "invert_rect -32768 0 10050 10\nfill_rect -32768 20 10050 30\n";
+  expect_same("far edges", script, equal_sessions());
+}
+
+// A host that calls the driver from an interrupt handler while a call runs (here the
+// emulator interrupts open_graphics at its first BIOS service): the nested call must
+// return at once with a result of 0, keep every register and draw nothing, and the
+// interrupted call and all later ones must do exactly what they do undisturbed.
+TEST(RealImage, CallFromAnInterruptDuringACallReturnsAtOnce) {
+  using K = driver::ResultKind;
+  struct Case { const char* name; std::vector<std::uint16_t> words; K result; };
+  const Case cases[] = {
+      {"fill_rect", {0, 0, 719, 347}, K::None},
+      {"get_zoom", {}, K::Word},
+      {"get_work_buffer", {}, K::Far},
+      {"open_graphics", {0x100, 0x50, 1, 0x102, 0x50}, K::Word},
+  };
+  const std::string script =
+      "open_graphics _ 1 _\nset_clip_window 0 0 719 347\nset_screen_offset 0 0\n"
+      "fill_rect 10 10 100 20\nget_zoom\n";
+  const std::vector<std::uint8_t>& module = real_image_file().load_module;
+  constexpr std::size_t kTable = 0x48;  // the EntryTable's offset in the image
+  for (const Case& c : cases) {
+    const auto index = static_cast<std::size_t>(driver::find_operation(c.name));
+    const auto entry = static_cast<std::uint16_t>(module[kTable + 2 * index] | module[kTable + 2 * index + 1] << 8);
+    auto image = real_image();
+    image->nest_in_next_call(entry, c.words, c.result);
+    const Outcome r = run_real(script, equal_sessions(), image);
+    EXPECT_EQ(difference(run_native(script, equal_sessions()), r), "") << c.name;
+    EXPECT_TRUE(image->nested().returned) << c.name;
+    EXPECT_EQ(image->nested().kept, "") << c.name;
+    if (c.result != K::None) {
+      EXPECT_EQ(image->nested().dx_ax & (c.result == K::Far ? 0xFFFFFFFFu : 0xFFFFu), 0u) << c.name;
+    }
+  }
 }
 
 // Random scripts. Coordinates mostly near the screen, sometimes anywhere in 16 bits.

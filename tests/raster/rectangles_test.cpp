@@ -106,6 +106,30 @@ TEST(Rectangles, OnePixelRectangles) {
   EXPECT_TRUE(std::equal(want.begin(), want.end(), rig.fb()));
 }
 
+// An edge more than 32,767 units beyond the window's low edge used to wrap the 16-bit
+// index to a large one, so the rectangle drew nothing (or too little); such an edge now
+// gives index 0, as any edge at or beyond the low edge does.
+TEST(Rectangles, EdgeFarBeyondTheLowEdgeStartsAtTheWindow) {
+  struct Case { std::int16_t xmin, ymin, xmax, ymax, x1, y1, x2, y2; std::uint32_t pixels; };
+  const Case cases[] = {
+      {100, 100, 819, 447, -32768, -32768, 32767, 32767, 720u * 348u},
+      {10000, 0, 10719, 347, -32768, 0, 10050, 10, 51u * 11u},
+      {0, 10000, 719, 10347, 5, -32768, 9, 10001, 5u * 2u},
+  };
+  for (const Case& c : cases) {
+    for (int op = 0; op < 3; ++op) {
+      Rig rig;
+      state::set_clip_window(rig.d(), c.xmin, c.ymin, c.xmax, c.ymax);
+      if (op == 1) std::memset(rig.fb(), 0xFF, 0x8000);
+      if (op == 0) raster::fill_rect(rig.d(), c.x1, c.y1, c.x2, c.y2);
+      if (op == 1) raster::clear_rect(rig.d(), c.x1, c.y1, c.x2, c.y2);
+      if (op == 2) raster::invert_rect(rig.d(), c.x1, c.y1, c.x2, c.y2);
+      const auto set = static_cast<std::uint32_t>(testing::set_pixel_count(rig.fb()));
+      EXPECT_EQ(op == 1 ? 720u * 348u - set : set, c.pixels) << "window " << c.xmin << " op " << op;
+    }
+  }
+}
+
 // The three rectangle operations against a pixel-at-a-time model of the window cut,
 // the mapping and the bank layout, on seeded random windows, zooms, offsets and
 // rectangles (some outside the window or reversed), under both write modes.

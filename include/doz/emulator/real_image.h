@@ -43,6 +43,19 @@ class RealImage : public host::ImageEngine {
 
   const MzFile& file() const { return file_; }
 
+  // For tests of a host that calls the driver from an interrupt handler: at the first
+  // BIOS or DOS service a later call asks for, the emulator interrupts that call as a
+  // hardware interrupt would and far-calls the routine at `entry` (an offset in the
+  // image's code segment) with `words`, on the interrupted call's stack; its iret then
+  // resumes the interrupted call, with AX and DX put back as a handler would.
+  void nest_in_next_call(std::uint16_t entry, std::vector<std::uint16_t> words, driver::ResultKind result);
+  struct NestedOutcome {
+    bool returned = false;   // the nested call came back to the handler
+    std::uint32_t dx_ax = 0; // what it answered
+    std::string kept;        // empty when it kept every register, else which did not
+  };
+  const NestedOutcome& nested() const { return nested_; }
+
   struct Machine;
 
  private:
@@ -52,6 +65,7 @@ class RealImage : public host::ImageEngine {
   bool counting_ = false;
   std::uint64_t instructions_ = 0;
   std::uint32_t deepest_stack_ = 0;
+  NestedOutcome nested_;
 };
 
 }  // namespace doz::emulator
