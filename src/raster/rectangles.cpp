@@ -1,16 +1,11 @@
-// clear_rect and invert_rect (fill_rect is the write mode's, in mode_ops.cpp), the
-// zoom step of their world rectangles, and the RasterOps in screen pixels.
+// clear_rect and invert_rect (fill_rect is the write mode's, in mode_ops.cpp), and the
+// RasterOps in screen pixels.
 #include <doz/raster/rectangles.h>
 
 #include "raster/span_fill.h"
 #include "raster/world_rect.h"
-#include "state/mapping.h"
 
 namespace doz::raster {
-
-void zoom_indexes(const Driver& d, std::uint16_t (&v)[4]) {
-  for (std::uint16_t& i : v) i = state::zoom_lookup(d, i);
-}
 
 void raster_clear(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   if (clip_to_screen(x1, y1, x2, y2)) fill_rows<ClearOp>(d.fb, x1, y1, x2, y2);

@@ -1,7 +1,7 @@
 // The rectangle walk shared by the three RasterOps: per row a left edge mask, whole
 // bytes, a right edge mask, rows reached by the additive bank step; rows of the whole
-// screen width as one run per bank. Each combining step
-// brings its own way of writing whole bytes. Screen pixels, no clipping: 0 <= x1 <= x2
+// screen width as one run per bank. Each combining step brings its own way of writing
+// whole bytes. Screen pixels, no clipping: 0 <= x1 <= x2
 // <= 719 and 0 <= y1 <= y2 <= 351.
 #pragma once
 #include <cstdint>
@@ -47,25 +47,23 @@ struct WholeBytes<ClearOp> {
   }
 };
 
-// One row's span, columns x1 < x2, in the row whose first byte is `row`: the same left
-// edge, whole bytes and right edge as each row of fill_rows.
+// One row's span, columns x1 <= x2, in the row whose first byte is `row`: the bytes
+// fill_rows writes in each row, reached from the span's first and last byte. A span in
+// one byte gets both edge masks at once; otherwise the first byte gets its left edge
+// mask (0xFF when the span starts on a byte, the same as a whole byte), the bytes
+// between are whole and the last byte gets its right edge mask.
 template <class Op>
-inline void fill_span(platform::DisplayByte* row, std::int16_t x1, std::int16_t x2) {
-  platform::DisplayByte* p = row + (static_cast<std::uint16_t>(x1) >> 3);
-  const int b = x1 & 7;
-  const int n = x2 - x1;
-  int c = n;
-  if (b != 0) {
-    if (b + n <= 7) {
-      Op::apply(*p, static_cast<std::uint8_t>(LeftEdgeMasks[b] & RightEdgeMasks[b + n]));
-      return;
-    }
-    Op::apply(*p++, LeftEdgeMasks[b]);
-    c = x2 - ((x1 & ~7) + 8);
+[[gnu::always_inline]] inline void fill_span(platform::DisplayByte* row, std::int16_t x1, std::int16_t x2) {
+  const auto first = static_cast<std::uint16_t>(static_cast<std::uint16_t>(x1) >> 3);
+  const auto last = static_cast<std::uint16_t>(static_cast<std::uint16_t>(x2) >> 3);
+  const std::uint8_t left = LeftEdgeMasks[x1 & 7], right = RightEdgeMasks[x2 & 7];
+  if (first == last) {
+    Op::apply(row[first], static_cast<std::uint8_t>(left & right));
+    return;
   }
-  const auto whole = static_cast<std::uint16_t>(c >> 3);
-  WholeBytes<Op>::write(p, whole);
-  Op::apply(p[whole], RightEdgeMasks[c & 7]);
+  Op::apply(row[first], left);
+  WholeBytes<Op>::write(row + first + 1, static_cast<std::uint16_t>(last - first - 1));
+  Op::apply(row[last], right);
 }
 
 template <class Op>
@@ -98,24 +96,9 @@ void fill_rows(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1, std:
     fill_whole_rows<Op>(fb, y1, y2);
     return;
   }
-  const int b = x1 & 7;
-  const int n = x2 - x1;
-  std::uint16_t offset = byte_address(x1, y1);
+  std::uint16_t offset = RowTable[static_cast<std::uint16_t>(y1)];
   for (int rows = y2 - y1 + 1; rows > 0; --rows) {
-    platform::DisplayByte* p = fb + offset;
-    int c = n;
-    if (b != 0) {
-      if (b + n <= 7) {
-        Op::apply(*p, static_cast<std::uint8_t>(LeftEdgeMasks[b] & RightEdgeMasks[b + n]));
-        offset = next_row(offset);
-        continue;
-      }
-      Op::apply(*p++, LeftEdgeMasks[b]);
-      c = x2 - ((x1 & ~7) + 8);
-    }
-    const auto whole = static_cast<std::uint16_t>(c >> 3);
-    WholeBytes<Op>::write(p, whole);
-    Op::apply(p[whole], RightEdgeMasks[c & 7]);
+    fill_span<Op>(fb + offset, x1, x2);
     offset = next_row(offset);
   }
 }

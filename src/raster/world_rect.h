@@ -8,11 +8,9 @@
 
 #include <doz/data/driver.h>
 #include "raster/span_fill.h"
+#include "state/mapping.h"
 
 namespace doz::raster {
-
-// Maps the four window indexes (left, right, top, bottom) through the zoom table.
-void zoom_indexes(const Driver& d, std::uint16_t (&v)[4]);
 
 // Offset of a low edge from the window's low edge: 0 for an edge at or beyond it, so an
 // edge far outside (more than 32,767 units) does not wrap to a large index.
@@ -20,38 +18,57 @@ inline std::uint16_t low_index(std::int16_t v, std::int16_t edge) {
   return v > edge ? static_cast<std::uint16_t>(v - edge) : std::uint16_t{0};
 }
 
+// A screen rectangle on the screen, x1 <= x2 and y1 <= y2: one column, one row's span or
+// the rows of fill_rows.
+template <class Op>
+[[gnu::always_inline]] inline void fill_screen_rect(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                             std::int16_t y2) {
+  if (x1 == x2) {
+    std::uint16_t offset = byte_address(x1, y1);
+    const std::uint8_t mask = BitMasks[x1 & 7];
+    for (int n = y2 - y1 + 1; n > 0; --n) {
+      Op::apply(fb[offset], mask);
+      offset = next_row(offset);
+    }
+    return;
+  }
+  if (y1 == y2) {
+    fill_span<Op>(fb + RowTable[static_cast<std::uint16_t>(y1)], x1, x2);
+    return;
+  }
+  fill_rows<Op>(fb, x1, y1, x2, y2);
+}
+
+// The rare case out of line: a mapped rectangle that reaches off the screen is cut to it.
+template <class Op>
+[[gnu::noinline]] void fill_cut_to_screen(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1,
+                                          std::int16_t x2, std::int16_t y2) {
+  if (clip_to_screen(x1, y1, x2, y2)) fill_screen_rect<Op>(fb, x1, y1, x2, y2);
+}
+
 template <class Op>
 void world_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   const state::ClipWindow& w = d.state.window;
   if (x1 > x2 || x1 > w.xmax || x2 < w.xmin) return;
+  std::uint16_t a = low_index(x1, w.xmin), b = static_cast<std::uint16_t>(std::min(x2, w.xmax) - w.xmin);
   if (y1 > y2 || y1 > w.ymax || y2 < w.ymin) return;
-  std::uint16_t v[4] = {low_index(x1, w.xmin), static_cast<std::uint16_t>(std::min(x2, w.xmax) - w.xmin),
-                        low_index(y1, w.ymin), static_cast<std::uint16_t>(std::min(y2, w.ymax) - w.ymin)};
-  if (d.state.zoom != 1) zoom_indexes(d, v);
+  std::uint16_t c = low_index(y1, w.ymin), e = static_cast<std::uint16_t>(std::min(y2, w.ymax) - w.ymin);
+  if (d.state.zoom != 1) {
+    a = state::zoom_lookup(d, a);
+    b = state::zoom_lookup(d, b);
+    c = state::zoom_lookup(d, c);
+    e = state::zoom_lookup(d, e);
+  }
   const state::Point o = d.state.offset;
-  auto left = static_cast<std::int16_t>(v[0] + o.x), right = static_cast<std::int16_t>(v[1] + o.x);
-  auto top = static_cast<std::int16_t>(v[2] + o.y), bottom = static_cast<std::int16_t>(v[3] + o.y);
+  const auto left = static_cast<std::int16_t>(a + o.x), right = static_cast<std::int16_t>(b + o.x);
+  const auto top = static_cast<std::int16_t>(c + o.y), bottom = static_cast<std::int16_t>(e + o.y);
   // Mostly the mapped rectangle lies on the screen: one test of its four edges.
   const bool on_screen = static_cast<std::uint16_t>(left) <= static_cast<std::uint16_t>(right) &&
                          static_cast<std::uint16_t>(right) <= kLastColumn &&
                          static_cast<std::uint16_t>(top) <= static_cast<std::uint16_t>(bottom) &&
                          static_cast<std::uint16_t>(bottom) <= 351;
-  if (!on_screen && !clip_to_screen(left, top, right, bottom)) return;
-  if (left == right) {
-    // One column, walked down from its first byte.
-    std::uint16_t offset = byte_address(left, top);
-    const std::uint8_t mask = BitMasks[left & 7];
-    for (int n = bottom - top + 1; n > 0; --n) {
-      Op::apply(d.fb[offset], mask);
-      offset = next_row(offset);
-    }
-    return;
-  }
-  if (top == bottom) {
-    fill_span<Op>(d.fb + RowTable[static_cast<std::uint16_t>(top)], left, right);
-    return;
-  }
-  fill_rows<Op>(d.fb, left, top, right, bottom);
+  if (on_screen) fill_screen_rect<Op>(d.fb, left, top, right, bottom);
+  else fill_cut_to_screen<Op>(d.fb, left, top, right, bottom);
 }
 
 }  // namespace doz::raster
