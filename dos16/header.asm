@@ -56,9 +56,10 @@ doz_entry_table:
 section .text progbits alloc exec nowrite align=1
 
 ; Saved registers on the driver's stack, from ESP after the segment pushes:
-;   gs, fs, es, ds (8 bytes), pushad (32), eflags (4)
+;   gs, fs, es, ds (8 bytes), pushad (32), eflags (4), the stub's return address (2)
 SAVED_EDX equ 8 + 20
 SAVED_EAX equ 8 + 28
+STUB_RETURN equ 8 + 32 + 4
 
 ; One stub per routine: index, number of words, result kind, the C++ entry it calls.
 ;
@@ -72,10 +73,12 @@ SAVED_EAX equ 8 + 28
 ; has written anything. The gate is opened again once the host's stack is back.
 ;
 ; Then the stub saves the host's SS:ESP in the data part (reached through CS), switches
-; to the driver's own stack, saves the host's registers there, loads its own segments
-; (FS the paragraph below display memory), clears DF, pushes the host's words in table
-; order (word 0 lowest; the host pushed word 0 first, so it lies highest on its stack)
-; and calls doz_entry(index, words); the result goes into the saved AX (and DX).
+; to the driver's own stack and calls enter_driver, which saves the host's registers
+; there, loads the driver's segments (FS the paragraph below display memory) and clears
+; DF. The stub pushes the host's words in table order from the host's stack (through
+; GS:SI; word 0 lowest: the host pushed word 0 first, so it lies highest there), calls
+; doz_entry(index, words) and goes on to the shared leave_KIND_WORDS, which puts the
+; result into the saved AX (and DX), restores everything and returns.
 %macro STUB 4
     xchg ecx, [cs:doz_gate_from_code]
     jecxz %%enter
@@ -94,38 +97,40 @@ SAVED_EAX equ 8 + 28
     mov [cs:doz_host_esp_from_code], esp
     mov ss, [cs:data_segment]          ; no interrupt between these two
     mov esp, doz_stack_top
-    pushfd
-    pushad
-    push ds
-    push es
-    push fs
-    push gs
-    mov fs, [cs:display_fs]
-    mov ds, [cs:data_segment]
-    mov es, [cs:data_segment]
-    cld
+    call enter_driver
 %if (%2) > 0
     mov gs, [doz_host_ss]
     mov si, [doz_host_esp]
+%endif
 %assign word_at 4
 %rep (%2)
     push word [gs:si + word_at]
 %assign word_at word_at + 2
 %endrep
-%endif
     mov edx, esp
     mov eax, (%1)
     call dword %4                      ; regparm(2): index in EAX, words in EDX
+%ifndef HAVE_LEAVE_%3_%2
+%define HAVE_LEAVE_%3_%2
+    LEAVE %3, %2
+%else
+    jmp leave_%3_%2
+%endif
+%endmacro
+
+; The end of every call with `words` words and a result of `kind`.
+%macro LEAVE 2
+leave_%1_%2:
 %if (%2) > 0
     add esp, 2 * (%2)
 %endif
-%if (%3) == KIND_BYTE
+%if (%1) == KIND_BYTE
     mov ah, 0
 %endif
-%if (%3) != KIND_NONE
+%if (%1) != KIND_NONE
     mov [esp + SAVED_EAX], ax
 %endif
-%if (%3) == KIND_FAR
+%if (%1) == KIND_FAR
     shr eax, 16
     mov [esp + SAVED_EDX], ax
 %endif
@@ -143,6 +148,21 @@ SAVED_EAX equ 8 + 28
 
 init_driver_entry:
     STUB 0, 2, KIND_WORD, doz_init_entry
+
+; Saves the host's registers on the driver's stack and loads the driver's segments.
+; Returns to the stub with its return address left in place under the saved registers.
+enter_driver:
+    pushfd
+    pushad
+    push ds
+    push es
+    push fs
+    push gs
+    mov fs, [cs:display_fs]
+    mov ds, [cs:data_segment]
+    mov es, [cs:data_segment]
+    cld
+    jmp word [esp + STUB_RETURN]
 
 ; The paragraph FS holds while the driver runs.
 display_fs:

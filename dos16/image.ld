@@ -20,6 +20,8 @@ SECTIONS
 
   .data 0 : AT(LOADADDR(.code) + SIZEOF(.code))
   {
+    /* The entry stubs' words first: the stubs reach them through CS, past the code part. */
+    KEEP(*header.o(.data))
     *(.rodata .rodata.*)
     *(.data .data.*)
     *(.bss .bss.* COMMON)

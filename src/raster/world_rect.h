@@ -46,19 +46,11 @@ template <class Op>
   if (clip_to_screen(x1, y1, x2, y2)) fill_screen_rect<Op>(fb, x1, y1, x2, y2);
 }
 
+// Window indexes (left, right, top, bottom, after the zoom) moved by the screen offset
+// and filled.
 template <class Op>
-void world_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  const state::ClipWindow& w = d.state.window;
-  if (x1 > x2 || x1 > w.xmax || x2 < w.xmin) return;
-  std::uint16_t a = low_index(x1, w.xmin), b = static_cast<std::uint16_t>(std::min(x2, w.xmax) - w.xmin);
-  if (y1 > y2 || y1 > w.ymax || y2 < w.ymin) return;
-  std::uint16_t c = low_index(y1, w.ymin), e = static_cast<std::uint16_t>(std::min(y2, w.ymax) - w.ymin);
-  if (d.state.zoom != 1) {
-    a = state::zoom_lookup(d, a);
-    b = state::zoom_lookup(d, b);
-    c = state::zoom_lookup(d, c);
-    e = state::zoom_lookup(d, e);
-  }
+[[gnu::always_inline]] inline void fill_mapped(Driver& d, std::uint16_t a, std::uint16_t b, std::uint16_t c,
+                                               std::uint16_t e) {
   const state::Point o = d.state.offset;
   const auto left = static_cast<std::int16_t>(a + o.x), right = static_cast<std::int16_t>(b + o.x);
   const auto top = static_cast<std::int16_t>(c + o.y), bottom = static_cast<std::int16_t>(e + o.y);
@@ -69,6 +61,28 @@ void world_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, st
                          static_cast<std::uint16_t>(bottom) <= 351;
   if (on_screen) fill_screen_rect<Op>(d.fb, left, top, right, bottom);
   else fill_cut_to_screen<Op>(d.fb, left, top, right, bottom);
+}
+
+// Above zoom 1 the indexes go through the zoom table first; out of line, so that the
+// path at zoom 1 keeps everything in registers.
+template <class Op>
+[[gnu::noinline]] void fill_zoomed(Driver& d, std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t e) {
+  a = state::zoom_lookup(d, a);
+  b = state::zoom_lookup(d, b);
+  c = state::zoom_lookup(d, c);
+  e = state::zoom_lookup(d, e);
+  fill_mapped<Op>(d, a, b, c, e);
+}
+
+template <class Op>
+void world_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  const state::ClipWindow& w = d.state.window;
+  if (x1 > x2 || x1 > w.xmax || x2 < w.xmin) return;
+  const std::uint16_t a = low_index(x1, w.xmin), b = static_cast<std::uint16_t>(std::min(x2, w.xmax) - w.xmin);
+  if (y1 > y2 || y1 > w.ymax || y2 < w.ymin) return;
+  const std::uint16_t c = low_index(y1, w.ymin), e = static_cast<std::uint16_t>(std::min(y2, w.ymax) - w.ymin);
+  if (d.state.zoom != 1) fill_zoomed<Op>(d, a, b, c, e);
+  else fill_mapped<Op>(d, a, b, c, e);
 }
 
 }  // namespace doz::raster
