@@ -1,7 +1,9 @@
-// The real image's data area and the one C++ entry the assembler stubs call: init_driver
-// for the header's jump, the table of operations for every other stub. Also the facts
+// The real image's data area and the C++ entries the assembler stubs call: init_driver
+// for the header's jump, one routine per operation for every other stub. Also the facts
 // init_driver reports, taken from the link and the code segment register.
+#include <array>
 #include <cstdint>
+#include <utility>
 
 #include <doz/driver/dispatch.h>
 #include <doz/data/driver.h>
@@ -41,15 +43,31 @@ ImageFacts image_facts(const Driver&) {
 
 }  // namespace doz::driver
 
-// The operation `index` (0-51) with the host's words in table order. The stubs pass both
-// in registers (index in EAX, the words' address in EDX). The result packs a far
-// address's segment in the high word.
-extern "C" [[gnu::regparm(2)]] std::uint32_t doz_entry(std::int32_t index, const std::uint16_t* words) {
-  const doz::driver::OpResult r = doz::driver::dispatch_operation(the_driver, index, words);
+namespace {
+
+// One operation's routine: the table case of operation I alone, with the host's words
+// in table order. The result packs a far address's segment in the high word.
+template <std::size_t I>
+std::uint32_t run_operation(const std::uint16_t* words) {
+  const doz::driver::OpResult r = doz::driver::dispatch_operation(the_driver, static_cast<int>(I), words);
   return r.value | (std::uint32_t{r.segment} << 16);
 }
 
+using Routine = std::uint32_t (*)(const std::uint16_t*);
+
+template <std::size_t... I>
+constexpr std::array<Routine, sizeof...(I)> routines(std::index_sequence<I...>) {
+  return {{&run_operation<I>...}};
+}
+
+}  // namespace
+
+// The routine of each operation by table index: the stub of operation i calls entry i
+// with the words' address in EAX (the image passes the first arguments in registers).
+extern "C" [[gnu::used]] constinit const std::array<Routine, doz::driver::kOperationCount> doz_operations =
+    routines(std::make_index_sequence<doz::driver::kOperationCount>{});
+
 // init_driver with the InitBlock's far address, for the header's jump.
-extern "C" [[gnu::regparm(2)]] std::uint32_t doz_init_entry(std::int32_t, const std::uint16_t* words) {
+extern "C" std::uint32_t doz_init_entry(const std::uint16_t* words) {
   return doz::driver::init_driver(the_driver, doz::platform::Far{words[0], words[1]});
 }

@@ -2,7 +2,7 @@
 ; to init_driver, the far pointer to DeviceName (its segment word relocated at load),
 ; the ownership notice and the EntryTable; each entry stub turns away a call that
 ; arrives while another runs, switches to the driver's own stack and segments, copies
-; the host's word arguments and calls doz_entry.
+; the host's word arguments and calls the operation's routine.
 ;
 ; Calling convention (docs/image.md): far call; the host pushes the words in the order
 ; the table lists them (a far address as its offset, then its segment); the routine
@@ -15,7 +15,7 @@ cpu 386
 
 %include "ops.inc"
 
-extern doz_entry
+extern doz_operations
 extern doz_init_entry
 extern doz_stack_top
 extern doz_code_paragraphs
@@ -61,7 +61,7 @@ SAVED_EDX equ 8 + 20
 SAVED_EAX equ 8 + 28
 STUB_RETURN equ 8 + 32 + 4
 
-; One stub per routine: index, number of words, result kind, the C++ entry it calls.
+; One stub per routine: index (-1 for init_driver), number of words, result kind.
 ;
 ; The gate. doz_gate is 0 while no call runs and 1 while one does. A call that arrives
 ; while another runs (a host calling from an interrupt handler) finds it set and returns
@@ -77,9 +77,10 @@ STUB_RETURN equ 8 + 32 + 4
 ; there, loads the driver's segments (FS the paragraph below display memory) and clears
 ; DF. The stub pushes the host's words in table order from the host's stack (through
 ; GS:SI; word 0 lowest: the host pushed word 0 first, so it lies highest there), calls
-; doz_entry(index, words) and goes on to the shared leave_KIND_WORDS, which puts the
+; the operation's routine (doz_operations[index], the words' address in EAX) and goes
+; on to the shared leave_KIND_WORDS, which puts the
 ; result into the saved AX (and DX), restores everything and returns.
-%macro STUB 4
+%macro STUB 3
     xchg ecx, [cs:doz_gate_from_code]
     jecxz %%enter
     xchg ecx, [cs:doz_gate_from_code]
@@ -107,9 +108,12 @@ STUB_RETURN equ 8 + 32 + 4
     push word [gs:si + word_at]
 %assign word_at word_at + 2
 %endrep
-    mov edx, esp
-    mov eax, (%1)
-    call dword %4                      ; regparm(2): index in EAX, words in EDX
+    mov eax, esp                       ; the words' address, the routine's argument
+%if (%1) < 0
+    call dword doz_init_entry
+%else
+    call near dword [doz_operations + 4 * (%1)]
+%endif
 %ifndef HAVE_LEAVE_%3_%2
 %define HAVE_LEAVE_%3_%2
     LEAVE %3, %2
@@ -147,7 +151,7 @@ leave_%1_%2:
 %endmacro
 
 init_driver_entry:
-    STUB 0, 2, KIND_WORD, doz_init_entry
+    STUB -1, 2, KIND_WORD
 
 ; Saves the host's registers on the driver's stack and loads the driver's segments.
 ; Returns to the stub with its return address left in place under the saved registers.
@@ -172,7 +176,7 @@ display_fs:
 %unmacro ALIAS 2
 %macro OPERATION 3
 entry_%1:
-    STUB %1, %2, %3, doz_entry
+    STUB %1, %2, %3
 %endmacro
 %macro ALIAS 2
 %endmacro
