@@ -55,19 +55,25 @@ void memset_banks(std::uint8_t* fb, int y1, int y2, std::uint8_t value) {
 }
 
 void xor_banks(std::uint8_t* fb, int y1, int y2) {
-  // Sixteen-byte vectors, two a step: the compiler's widest plain form for this target.
+  // Sixteen-byte vectors, four a step: the compiler's widest plain form for this target.
   using Wide = std::uint64_t __attribute__((vector_size(16)));
   for_each_bank_run(y1, y2, [&](std::size_t offset, std::size_t bytes) {
     std::uint8_t* p = fb + offset;
     std::size_t i = 0;
-    for (; i + 32 <= bytes; i += 32) {
-      Wide a, b;
+    for (; i + 64 <= bytes; i += 64) {
+      Wide a, b, c, e;
       std::memcpy(&a, p + i, sizeof a);
       std::memcpy(&b, p + i + 16, sizeof b);
+      std::memcpy(&c, p + i + 32, sizeof c);
+      std::memcpy(&e, p + i + 48, sizeof e);
       a = ~a;
       b = ~b;
+      c = ~c;
+      e = ~e;
       std::memcpy(p + i, &a, sizeof a);
       std::memcpy(p + i + 16, &b, sizeof b);
+      std::memcpy(p + i + 32, &c, sizeof c);
+      std::memcpy(p + i + 48, &e, sizeof e);
     }
     for (; i < bytes; ++i) p[i] = static_cast<std::uint8_t>(~p[i]);
   });

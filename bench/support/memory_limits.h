@@ -20,7 +20,7 @@ void memcpy_rows_in(std::uint8_t* fb, int x1, int y1, int x2, int y2, const std:
 // four contiguous runs of display memory, one per bank. These anchors touch each run
 // with one call (or one wide loop): the limit for a rectangle of whole rows.
 void memset_banks(std::uint8_t* fb, int y1, int y2, std::uint8_t value);
-// The same runs inverted with the widest vectors of the target, 32 bytes a step.
+// The same runs inverted with the widest vectors of the target, 64 bytes a step.
 void xor_banks(std::uint8_t* fb, int y1, int y2);
 // The same runs copied out to `out` one after another, and back.
 void memcpy_banks_out(const std::uint8_t* fb, int y1, int y2, std::uint8_t* out);

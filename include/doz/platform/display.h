@@ -11,18 +11,24 @@ using DisplayByte = std::uint8_t;
 using BlockByte = std::uint8_t;
 
 // Inverts `count` bytes of display memory from `p`: the whole bytes of an XOR span, in
-// 16-byte vectors two at a time, then eight bytes, then single bytes.
+// 16-byte vectors four at a time, then eight bytes, then single bytes.
 inline void invert_display(DisplayByte* p, std::uint16_t count) {
   using Wide = std::uint64_t __attribute__((vector_size(16)));
   std::size_t i = 0;
-  for (; i + 32 <= count; i += 32) {
-    Wide a, b;
+  for (; i + 64 <= count; i += 64) {
+    Wide a, b, c, e;
     std::memcpy(&a, p + i, sizeof a);
     std::memcpy(&b, p + i + 16, sizeof b);
+    std::memcpy(&c, p + i + 32, sizeof c);
+    std::memcpy(&e, p + i + 48, sizeof e);
     a = ~a;
     b = ~b;
+    c = ~c;
+    e = ~e;
     std::memcpy(p + i, &a, sizeof a);
     std::memcpy(p + i + 16, &b, sizeof b);
+    std::memcpy(p + i + 32, &c, sizeof c);
+    std::memcpy(p + i + 48, &e, sizeof e);
   }
   for (; i + 8 <= count; i += 8) {
     std::uint64_t eight;
