@@ -11,6 +11,8 @@ set(DOZ_IMAGE_DIR ${CMAKE_BINARY_DIR}/image)
 # -O2: the hot loops as fast as the compiler makes them; -Os when the code part must
 # shrink (it must stay under 64 KB). Never -O0: clang 14 miscompiles struct returns in
 # 16-bit mode without optimisation.
+# No frame pointer and the first three arguments in registers: fewer instructions per
+# call (the entry stubs call each operation's routine with the words' address in EAX).
 set(DOZ_IMAGE_OPTIMIZE -O2 CACHE STRING "Optimisation flag for the real image (-O2 or -Os)")
 set(DOZ_IMAGE_FLAGS
   --target=i386-unknown-none -m16 -march=i386 -std=c++20 ${DOZ_IMAGE_OPTIMIZE}

@@ -48,12 +48,12 @@ namespace {
 // One operation's routine: the table case of operation I alone, with the host's words
 // in table order. The result packs a far address's segment in the high word.
 template <std::size_t I>
-std::uint32_t run_operation(const std::uint16_t* words) {
+[[gnu::regparm(1)]] std::uint32_t run_operation(const std::uint16_t* words) {
   const doz::driver::OpResult r = doz::driver::dispatch_operation(the_driver, static_cast<int>(I), words);
   return r.value | (std::uint32_t{r.segment} << 16);
 }
 
-using Routine = std::uint32_t (*)(const std::uint16_t*);
+typedef std::uint32_t (__attribute__((regparm(1))) * Routine)(const std::uint16_t*);
 
 template <std::size_t... I>
 constexpr std::array<Routine, sizeof...(I)> routines(std::index_sequence<I...>) {
@@ -68,6 +68,6 @@ extern "C" [[gnu::used]] constinit const std::array<Routine, doz::driver::kOpera
     routines(std::make_index_sequence<doz::driver::kOperationCount>{});
 
 // init_driver with the InitBlock's far address, for the header's jump.
-extern "C" std::uint32_t doz_init_entry(const std::uint16_t* words) {
+extern "C" [[gnu::regparm(1)]] std::uint32_t doz_init_entry(const std::uint16_t* words) {
   return doz::driver::init_driver(the_driver, doz::platform::Far{words[0], words[1]});
 }
