@@ -28,6 +28,8 @@ extern _ZN3doz4text10DeviceNameE         ; doz::text::DeviceName
 global doz_entry_table
 global doz_notice
 
+GATE_IDLE equ 0x6A5C93E1
+GATE_BUSY equ 0
 KIND_NONE equ 0
 KIND_WORD equ 1
 KIND_BYTE equ 2
@@ -63,14 +65,17 @@ STUB_RETURN equ 8 + 32 + 4
 
 ; One stub per routine: index (-1 for init_driver), number of words, result kind.
 ;
-; The gate. doz_gate is 0 while no call runs and 1 while one does. A call that arrives
-; while another runs (a host calling from an interrupt handler) finds it set and returns
-; at once, removing its words, with a result of 0 and every other register and the
-; flags as they were; it writes nothing. The test and the claim use only xchg, jecxz and
-; mov, which change no flag: after the first xchg the gate holds the host's ECX until
-; the second, and a call arriving in between either returns at once (ECX was not 0) or
-; runs and leaves the gate as it found it (ECX was 0, the idle value), before this call
-; has written anything. The gate is opened again once the host's stack is back.
+; The gate. doz_gate holds GATE_IDLE while no call runs and GATE_BUSY while one does.
+; A call that arrives while another runs (a host calling from an interrupt handler)
+; finds it busy and returns at once, removing its words, with a result of 0 and every
+; other register and the flags as they were; it writes nothing but puts the gate back.
+; The test and the claim use only xchg, lea, jecxz and mov, which change no flag: the
+; first xchg leaves the host's ECX in the gate until the second puts GATE_BUSY there,
+; and a call arriving in between either returns at once or (when that ECX happens to
+; be GATE_IDLE) runs and leaves the gate as it found it, before this call has written
+; anything. The gate is opened again once the host's stack is back. What is not
+; covered: a call nested two deep that arrives between the two xchg of a call being
+; turned away whose ECX is GATE_IDLE; an unlikely value is chosen for it.
 ;
 ; Then the stub saves the host's SS:ESP in the data part (reached through CS), switches
 ; to the driver's own stack and calls enter_driver, which saves the host's registers
@@ -82,7 +87,9 @@ STUB_RETURN equ 8 + 32 + 4
 ; result into the saved AX (and DX), restores everything and returns.
 %macro STUB 3
     xchg ecx, [cs:doz_gate_from_code]
+    lea ecx, [ecx - GATE_IDLE]         ; 0 when the gate was idle
     jecxz %%enter
+    lea ecx, [ecx + GATE_IDLE]
     xchg ecx, [cs:doz_gate_from_code]
 %if (%3) != KIND_NONE
     mov ax, 0
@@ -92,7 +99,7 @@ STUB_RETURN equ 8 + 32 + 4
 %endif
     retf 2 * (%2)
 %%enter:
-    mov ecx, 1
+    mov ecx, GATE_BUSY
     xchg ecx, [cs:doz_gate_from_code]
     mov [cs:doz_host_ss_from_code], ss
     mov [cs:doz_host_esp_from_code], esp
@@ -146,7 +153,7 @@ leave_%1_%2:
     popfd
     mov ss, [cs:doz_host_ss_from_code]
     mov esp, [cs:doz_host_esp_from_code]
-    mov dword [cs:doz_gate_from_code], 0
+    mov dword [cs:doz_gate_from_code], GATE_IDLE
     retf 2 * (%2)
 %endmacro
 
@@ -192,4 +199,4 @@ global doz_host_ss
 global doz_gate
 doz_host_esp: dd 0
 doz_host_ss:  dw 0
-doz_gate:     dd 0                     ; 1 while a call runs (see STUB)
+doz_gate:     dd GATE_IDLE             ; GATE_BUSY while a call runs (see STUB)
