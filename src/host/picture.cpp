@@ -1,12 +1,11 @@
-// PNG through libpng, PBM and raw dumps of the display.
+// PNG, PBM and raw dumps of the display; the PNG is encoded by png_encoding.cpp.
 #include "host/picture.h"
-
-#include <png.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "host/png_encoding.h"
 #include "raster/frame_buffer.h"
 
 namespace doz::host {
@@ -106,30 +105,7 @@ std::vector<std::uint8_t> png_bytes(const std::uint8_t* display, PngShape shape)
       if (in[c >> 3] & (0x80 >> (c & 7))) out[x >> 3] = static_cast<std::uint8_t>(out[x >> 3] | (0x80 >> (x & 7)));
     }
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  volatile bool ok = png && info;
-  std::vector<std::uint8_t> encoded;
-  if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_set_write_fn(
-        png, &encoded,
-        [](png_structp p, png_bytep data, png_size_t length) {
-          auto* sink = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
-          sink->insert(sink->end(), data, data + length);
-        },
-        [](png_structp) {});
-    // One-bit grey: a set display bit is a 1 sample, white; background black.
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, &rows[row_bytes * static_cast<std::size_t>(y)]);
-    png_write_end(png, nullptr);
-  } else {
-    ok = false;
-  }
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  if (!ok) encoded.clear();
-  return encoded;
+  return encode_png(rows, width, height);
 }
 
 std::string write_png(const std::string& path, const std::uint8_t* display, PngShape shape) {

@@ -1,15 +1,22 @@
 // The playground in a real headless browser: types a script into the page and checks
 // the picture pixel for pixel against `doz run` of the same script, the result lines,
-// the mark of a broken line, the coordinates under the pointer, an example from the
-// menu and the downloads. Usage: node browser_test.mjs DOZ SOURCE_DIR
+// the mark of a broken line, the coordinates under the pointer, every example from the
+// menu, a script that runs past the time limit, and the downloads.
+// Usage: node browser_test.mjs DOZ SOURCE_DIR [--static WEB_DIR]
+// With --static the page is the static build (WEB_DIR, the driver on WebAssembly)
+// served by a plain file server, and the time from a keystroke to the new picture of
+// the demonstration is measured and printed.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { Browser, findChromium, startServer } from './cdp.mjs';
+import { Browser, findChromium, startServer, startStaticServer } from './cdp.mjs';
 import { pngRows } from './png.mjs';
 
-const [doz, source] = process.argv.slice(2).map((p) => resolve(p));
+const args = process.argv.slice(2);
+const staticAt = args.indexOf('--static');
+const webDir = staticAt >= 0 ? resolve(args[staticAt + 1]) : null;
+const [doz, source] = args.filter((_, i) => staticAt < 0 || (i !== staticAt && i !== staticAt + 1)).map((p) => resolve(p));
 if (!findChromium()) {
   if (process.env.CI) {
     console.error('FAIL: chromium is not installed, and CI must run the browser test');
@@ -78,13 +85,43 @@ const script = [
   '',
 ].join('\n');
 
-const server = await startServer(doz);
+// The time from a key press in the editor to the new picture on the screen, for the
+// demonstration with a box added at its end whose last digit each key changes.
+// Printed, not checked: it depends on the machine and on what else it runs.
+async function measureKeystrokes() {
+  const demo = readFileSync(join(source, 'examples', 'demo.doz'), 'utf8');
+  const base = `${demo}fill_rect 600 400 700 45`;
+  await browser.eval(`(() => { const t = document.getElementById('script');
+    t.addEventListener('keydown', () => { window.keyAt = performance.now(); }, true);
+    t.value = ${JSON.stringify(`${base}0`)}; t.dispatchEvent(new Event('input'));
+    t.focus(); t.setSelectionRange(t.value.length, t.value.length); })()`);
+  await browser.waitFor(shown(`${base}0`), 15000, 'the demonstration with the box');
+  const times = [];
+  for (let digit = 1; digit <= 9; ++digit) {
+    const runs = await browser.eval('window.playground.runs');
+    await browser.key('Backspace', 'Backspace', 8);
+    await browser.waitFor(`window.playground.runs > ${runs}`, 15000, 'the run of the shortened box');
+    await browser.type(String(digit));
+    await browser.waitFor(shown(`${base}${digit}`), 15000, `the box ending in ${digit}`);
+    times.push(await browser.eval('window.playground.shownAt - window.keyAt'));
+  }
+  const reference = dozRun(`${base}9`);
+  check(Buffer.from((await browser.eval(readPicture)).rows, 'base64').equals(reference.rows),
+        'the last picture of the typing matches doz run');
+  times.sort((a, b) => a - b);
+  console.log(`# keystroke to picture, demonstration, ${times.length} keys: median ` +
+              `${times[times.length >> 1].toFixed(1)} ms, max ${times[times.length - 1].toFixed(1)} ms`);
+}
+
+const server = webDir ? await startStaticServer(webDir) : await startServer(doz);
 const browser = await Browser.launch(1400, 900);
 try {
   await browser.goto(server.url);
   await browser.waitFor('window.playground && window.playground.runs > 0', 15000, 'the first picture');
   check(await browser.eval(`document.getElementById('examples').value`) === 'demo.doz',
         'a fresh page opens on the demonstration');
+  check(await browser.eval('window.playground.engine') === (webDir ? 'browser' : 'server'),
+        `the page runs its scripts ${webDir ? 'in the browser' : 'on the server'}`);
 
   // Type the script over the demonstration.
   await browser.eval(`(() => { const t = document.getElementById('script'); t.focus(); t.select(); })()`);
@@ -159,16 +196,47 @@ try {
   check(outside.includes('pixel 5, 3') && outside.includes('outside the clip window'),
         'left of and above the screen offset is outside the window', outside);
 
-  // An example from the menu: the glyph sheet, drawn as doz run draws the file.
-  await browser.eval(`(() => { const m = document.getElementById('examples'); m.value = 'glyphs.doz';
-                               m.dispatchEvent(new Event('change')); })()`);
-  const glyphs = readFileSync(join(source, 'examples', 'glyphs.doz'), 'utf8');
-  await browser.waitFor(shown(glyphs), 15000, 'the glyph sheet');
-  const glyphRows = Buffer.from((await browser.eval(readPicture)).rows, 'base64');
-  check(glyphRows.equals(dozRun(glyphs).rows), 'the glyph sheet from the menu matches doz run of examples/glyphs.doz');
-  const names = await browser.eval(`[...document.querySelectorAll('#examples option')].map((o) => o.value)`);
+  // A script that runs for many seconds: the page goes on answering while it runs (its
+  // thread is free), the run is stopped at the time limit with the server's message,
+  // and the page draws the next script. Then the same script overtaken by a short one.
+  const endless = `open_graphics _ 1 _\nset_clip_window 0 0 719 347\n${'dot_grid 1\n'.repeat(20000)}`;
+  const setScript = (text) => browser.eval(`(() => { const t = document.getElementById('script');
+    t.value = ${JSON.stringify(text)}; t.dispatchEvent(new Event('input')); })()`);
+  await setScript(endless);
+  check(await browser.waitFor(`document.body.classList.contains('running') && window.playground.shownScript !== null`,
+                              15000, 'the endless script running'),
+        'the page answers while the endless script runs');
+  await browser.waitFor(`/longer than 2000 ms/.test(document.getElementById('status').textContent)`, 30000,
+                        'the endless script stopped');
+  check(await browser.eval(`document.getElementById('screen').classList.contains('stale') &&
+                            !document.body.classList.contains('running')`),
+        'the endless script is stopped at the time limit, the last picture kept');
+  await setScript(endless);
+  await browser.waitFor(`document.body.classList.contains('running')`, 15000, 'the endless script running again');
+  await setScript(script);
+  await browser.waitFor(shown(script), 15000, 'the picture after the endless script');
+  check(Buffer.from((await browser.eval(readPicture)).rows, 'base64').equals(expected.rows),
+        'a script typed over a running endless one is drawn as doz run draws it');
+
+  // Every example from the menu, drawn as doz run draws the file, with its result lines.
   const files = execFileSync('ls', [join(source, 'examples')], { encoding: 'utf8' }).split('\n').filter((f) => f.endsWith('.doz'));
+  const names = await browser.eval(`[...document.querySelectorAll('#examples option')].map((o) => o.value)`);
   check(files.every((f) => names.includes(f)), 'the menu lists every example script', names.join(' '));
+  const order = [...files.filter((f) => f !== 'glyphs.doz'), 'glyphs.doz'];  // the glyph sheet last, for the downloads
+  let glyphRows;
+  const glyphs = readFileSync(join(source, 'examples', 'glyphs.doz'), 'utf8');
+  for (const name of order) {
+    await browser.eval(`(() => { const m = document.getElementById('examples'); m.value = ${JSON.stringify(name)};
+                                 m.dispatchEvent(new Event('change')); })()`);
+    const text = readFileSync(join(source, 'examples', name), 'utf8');
+    await browser.waitFor(shown(text), 15000, name);
+    const drawn = Buffer.from((await browser.eval(readPicture)).rows, 'base64');
+    const reference = dozRun(text);
+    check(drawn.equals(reference.rows) &&
+          await browser.eval(`document.getElementById('output').textContent`) === (reference.stdout || '(no result lines)'),
+          `${name} from the menu matches doz run of examples/${name}`, `${differences(drawn, reference.rows)} bytes differ`);
+    if (name === 'glyphs.doz') glyphRows = drawn;
+  }
 
   // The downloads: the PNG and PBM hold the screen, the script is the editor's.
   const downloads = join(tmp, 'downloads');
@@ -183,6 +251,8 @@ try {
         'the PBM download holds the screen');
   check(existsSync(doz_) && readFileSync(doz_, 'utf8') === glyphs, 'the script download holds the script');
 
+  if (webDir) await measureKeystrokes();
+
   check(browser.exceptions.length === 0, 'the page threw nothing', JSON.stringify(browser.exceptions));
   // The refused scripts above answered 422, which the browser logs as a failed load;
   // anything else (a blocked file, a policy violation) is a fault of the page.
@@ -190,6 +260,7 @@ try {
   check(errors.length === 0, 'the console shows no errors', JSON.stringify(errors));
 } catch (e) {
   console.error(`FAIL: ${e.message}`);
+  if (browser.exceptions.length) console.error(JSON.stringify(browser.exceptions).slice(0, 2000));
   try { writeFileSync(join(tmpdir(), 'doz-browser-failure.png'), await browser.screenshot()); } catch { /* closed */ }
   process.exitCode = 1;
 } finally {
