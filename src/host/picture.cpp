@@ -1,5 +1,5 @@
 // PNG, PBM and raw dumps of the display; the PNG is encoded by png_encoding.cpp.
-#include "host/picture.h"
+#include <doz/host/picture.h>
 
 #include <cerrno>
 #include <cstdio>
