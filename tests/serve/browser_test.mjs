@@ -170,6 +170,11 @@ try {
         'the marks are level with the broken line', JSON.stringify(place));
   check(await browser.eval(`document.getElementById('screen').classList.contains('stale')`),
         'the last good picture stays, dimmed');
+  // The editor redraws only the lines that changed: its highlighted copy must still
+  // hold the text exactly, or the marks and colours drift off their lines.
+  check(await browser.eval(`document.getElementById('highlight').textContent ===
+                            document.getElementById('script').value + '\\n '`),
+        'the highlighted copy holds the script as typed');
 
   // Mending the line clears the mark and redraws.
   await browser.type(' 4\n');
