@@ -100,7 +100,10 @@ class BrowserEngine {
 
   spawn() {
     this.worker = new Worker('worker.js');
-    this.worker.onmessage = ({ data }) => this.answered(data.id, JSON.parse(data.json));
+    this.worker.onmessage = ({ data }) => {
+      this.answered(data.id, JSON.parse(data.json));
+      if (data.failed) this.restart();
+    };
     this.worker.postMessage({ module: this.module });
   }
 
@@ -336,8 +339,16 @@ function baseName() {
 }
 
 async function start() {
-  await engine.start();
-  const [operations, examples] = await Promise.all([engine.json('ops.json'), engine.json('examples.json')]);
+  let operations;
+  let examples;
+  try {
+    await engine.start();
+    [operations, examples] = await Promise.all([engine.json('ops.json'), engine.json('examples.json')]);
+    if (!Array.isArray(operations) || !Array.isArray(examples)) throw new Error(operations.message ?? examples.message);
+  } catch (e) {
+    showStatus(`The playground could not start: ${e.message}`, 'error');
+    return;
+  }
   // In the browser a run takes a few milliseconds: every change is sent to the worker
   // at once, before the editor redraws its highlighting (this listener comes first).
   if (inBrowser) $('script').addEventListener('input', () => run());

@@ -146,13 +146,17 @@ try {
   await browser.type('fill_rect 1 2 3');
   const broken = `${script}fill_rect 1 2 3`;
   const brokenLine = broken.split('\n').length;
+  const wrong = dozRun(broken);
+  // Each key can run the script (at once in the browser): wait for the run of the
+  // whole line, not of a part of it. A wrong message is reported by the check below.
+  await browser.waitFor(`document.getElementById('status').textContent === ${JSON.stringify(wrong.stderr.trim())}`,
+                        15000, 'the error of the whole line').catch(() => {});
   await browser.waitFor(`document.querySelector('#gutter .error')`, 15000, 'the error mark');
   check(await browser.eval(`document.querySelector('#gutter .error').textContent`) === String(brokenLine),
         'the gutter marks the broken line');
   check(await browser.eval(`document.querySelectorAll('#highlight .error-line').length === 1 && ` +
                            `document.querySelector('#highlight .error-line').dataset.line`) === String(brokenLine),
         'the text of the broken line is marked');
-  const wrong = dozRun(broken);
   const status = await browser.eval(`document.getElementById('status').textContent`);
   check(wrong.status === 2 && status === wrong.stderr.trim(), 'the page shows the error doz run reports',
         `${JSON.stringify(status)} vs ${JSON.stringify(wrong.stderr)}`);

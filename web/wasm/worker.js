@@ -34,10 +34,17 @@ self.onmessage = async ({ data }) => {
     start(data.module);
     return;
   }
-  const m = await ready;
-  let json;
-  if (data.kind === 'run') json = run(m, data);
-  else if (data.kind === 'operations') json = text(m, m._doz_operations());
-  else json = text(m, m._doz_examples());
-  self.postMessage({ id: data.id, json });
+  try {
+    const m = await ready;
+    let json;
+    if (data.kind === 'run') json = run(m, data);
+    else if (data.kind === 'operations') json = text(m, m._doz_operations());
+    else json = text(m, m._doz_examples());
+    self.postMessage({ id: data.id, json });
+  } catch (e) {
+    // The module stopped (it could not load, or ran out of memory): it answers nothing
+    // more, so the page starts another worker.
+    const answer = { ok: false, refusal: 'session', message: `the driver stopped in the browser: ${e}` };
+    self.postMessage({ id: data.id, json: JSON.stringify(answer), failed: true });
+  }
 };
