@@ -13,19 +13,19 @@
 #include <utility>
 #include <vector>
 
+#include <doz/host/picture.h>
+#include <doz/host/script.h>
+#include <doz/host/script_runner.h>
+#include <doz/host/session.h>
 #include "host/demo_script.h"
 #include "host/input_file.h"
 #include "host/op_listing.h"
 #include "host/option_number.h"
 #include "host/output_files.h"
-#include "host/picture.h"
-#include "host/script.h"
 #include "host/script_reader.h"
-#include "host/script_runner.h"
-#include "host/session.h"
 #include "serve/serve_command.h"
 #ifdef DOZ_HAVE_IMAGE
-#include "emulator/real_image.h"
+#include <doz/emulator/real_image.h>
 #endif
 #ifndef DOZ_VERSION
 #define DOZ_VERSION "unknown"

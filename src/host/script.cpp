@@ -1,14 +1,13 @@
 // Reading scripts: tokens, literals, and the check of every line against the table.
 // ScriptReader (host/script_reader.cpp) calls read_line for each line it completes.
-#include "host/script.h"
+#include <doz/host/script.h>
 
 #include <algorithm>
 #include <cctype>
 
+#include <doz/driver/op_table.h>
+#include <doz/host/host_memory.h>
 #include "host/script_reader.h"
-
-#include "driver/op_table.h"
-#include "host/host_memory.h"
 
 namespace doz::host {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/op_table.h"
+#include <doz/driver/op_table.h>
 
 namespace doz::host {
 

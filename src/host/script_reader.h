@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/script.h"
+#include <doz/host/script.h>
 
 namespace doz::host {
 
