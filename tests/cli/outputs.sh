@@ -68,6 +68,10 @@ set -e
   fail "a full standard output: status $status, '$(cat "$tmp/err")'"
 [ ! -e "$tmp/full-out.png" ] || fail "a full standard output left the picture"
 [ "$status2" -eq 1 ] && grep -q '^doz: cannot write standard output' "$tmp/err2" || fail "--png - on a full device: $(cat "$tmp/err2")"
+for command in ops "demo --print" help version; do
+  # shellcheck disable=SC2086
+  if "$doz" $command > /dev/full 2> /dev/null; then fail "doz $command on a full standard output succeeded"; fi
+done
 
 # A planted temporary name (a symlink where the old temporary file went) does not
 # redirect the write.
