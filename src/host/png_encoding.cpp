@@ -4,6 +4,8 @@
 
 #include <png.h>
 
+#include <csetjmp>
+
 namespace doz::host {
 
 std::vector<std::uint8_t> encode_png(const std::vector<std::uint8_t>& rows, int width, int height) {
