@@ -51,10 +51,11 @@ const readPicture = `(() => {
   const g = c.getContext('2d');
   g.drawImage(img, 0, 0);
   const d = g.getImageData(0, 0, c.width, c.height).data;
-  const rows = new Uint8Array(90 * c.height);
+  const stride = Math.ceil(c.width / 8);
+  const rows = new Uint8Array(stride * c.height);
   for (let y = 0; y < c.height; ++y)
     for (let x = 0; x < c.width; ++x)
-      if (d[(y * c.width + x) * 4] > 127) rows[y * 90 + (x >> 3)] |= 0x80 >> (x & 7);
+      if (d[(y * c.width + x) * 4] > 127) rows[y * stride + (x >> 3)] |= 0x80 >> (x & 7);
   let s = '';
   for (const b of rows) s += String.fromCharCode(b);
   return { width: c.width, height: c.height, rows: btoa(s) };
@@ -246,6 +247,35 @@ try {
           `${name} from the menu matches doz run of examples/${name}`, `${differences(drawn, reference.rows)} bytes differ`);
     if (name === 'glyphs.doz') glyphRows = drawn;
   }
+
+  // The shape options: scale 2 with monitor proportions draws 1440 x 1080, each pixel
+  // the screen pixel it was stretched from (the PNG then spans several zlib blocks),
+  // and the trace is listed when asked.
+  const option = (id, value) => browser.eval(`(() => { const e = document.getElementById('${id}');
+    if (e.type === 'checkbox') e.checked = ${value}; else e.value = '${value}';
+    e.dispatchEvent(new Event('change')); })()`);
+  await option('scale', 2);
+  await option('monitor', true);
+  await option('trace', true);
+  await browser.waitFor(`(({ answer }) => answer.width === 1440 && answer.height === 1080 &&
+                          Array.isArray(answer.trace))(window.playground)`, 15000, 'the shaped picture');
+  const shaped = await browser.eval(readPicture);
+  const stretched = Buffer.alloc(180 * 1080);
+  for (let y = 0; y < 1080; ++y) {
+    const row = Math.floor((y * 348) / 1080);
+    for (let x = 0; x < 1440; ++x) {
+      if (glyphRows[row * 90 + (x >> 4)] & (0x80 >> ((x >> 1) & 7))) stretched[y * 180 + (x >> 3)] |= 0x80 >> (x & 7);
+    }
+  }
+  check(shaped.width === 1440 && shaped.height === 1080 && Buffer.from(shaped.rows, 'base64').equals(stretched),
+        'scale 2 with monitor proportions stretches every pixel', `${shaped.width} x ${shaped.height}`);
+  check(await browser.eval(`document.getElementById('trace-lines').textContent.includes('trace: out 0x3B8')`),
+        'the trace lists the port calls');
+  await option('scale', 1);
+  await option('monitor', false);
+  await option('trace', false);
+  await browser.waitFor(`(({ answer }) => answer.width === 720 && answer.height === 348 &&
+                          !answer.trace)(window.playground)`, 15000, 'the plain picture again');
 
   // The downloads: the PNG and PBM hold the screen, the script is the editor's.
   const downloads = join(tmp, 'downloads');
