@@ -149,7 +149,10 @@ std::uint16_t alloc_buffers(Driver& d, Far segment_word, std::uint16_t max_zoom,
 std::uint16_t open_graphics(Driver& d, Far segment_word, std::uint16_t max_zoom, Far status) {
   alloc_buffers(d, segment_word, max_zoom, status);
   if (d.graphics_open == 0xFF) {
-    write_status(d, status, 0);
+    // Already open: 0 only when the blocks this call needs exist; otherwise the code
+    // alloc_buffers left stands, so that a refused block is not reported as obtained.
+    const bool table_needed = max_zoom != 1;
+    if (d.work_buffer != 0 && (!table_needed || d.state.zoom_table != 0)) write_status(d, status, 0);
   } else {
     d.graphics_open = 0xFF;
     enter_graphics(d, segment_word, status);

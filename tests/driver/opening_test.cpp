@@ -214,6 +214,29 @@ TEST(Opening, RefusedWorkBufferReportsDosCodeAndLeavesNothingAllocated) {
   EXPECT_NE(h.rig.d().work_buffer, 0);
 }
 
+// A second open that could not obtain a block it lacked reported status 0, so the host
+// took a missing work buffer (or zoom table) for one it had.
+TEST(Opening, SecondOpenReportsABlockItCouldNotObtain) {
+  {
+    Host h(with_free(0x402));
+    h.open(1);
+    h.rig.call(3, {});  // free_buffers: the table of the next open takes part of the room
+    h.open(2);
+    EXPECT_EQ(h.status_byte(), 8);
+    EXPECT_EQ(h.rig.call(4, {}).segment, 0);
+    EXPECT_NE(h.rig.d().state.zoom_table, 0);
+  }
+  {
+    Host h(with_free(0x402));
+    h.open(1);
+    h.open(2);  // the work buffer stays, the table does not fit
+    EXPECT_EQ(h.status_byte(), 8);
+    EXPECT_EQ(h.rig.d().state.zoom_table, 0);
+    h.open(1);  // no table needed at zoom 1
+    EXPECT_EQ(h.status_byte(), 0);
+  }
+}
+
 TEST(Opening, RefusedZoomTableReportsEightThenOpenReportsTheWorkBuffer) {
   Host h(with_free(0x800));
   driver::set_xor_mode(h.rig.d());
