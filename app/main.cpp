@@ -47,6 +47,10 @@ constexpr const char* kRunHelp =
     "  --scale N              PNG pixels per screen pixel, 1 to 16 (default 1)\n"
     "  --monitor              PNG rows stretched to a 4:3 monitor's proportions\n"
     "  --pbm FILE             the screen as a binary PBM, 720 x 348\n"
+    "  --scanned              PNG and PBM show what the monitor shows: display memory\n"
+    "                         as the adapter scans it with the mode and CRT controller\n"
+    "                         registers the driver left (dark when the display is off\n"
+    "                         or in text mode), at the size those registers give\n"
     "  --raw FILE             the 32 KB of display memory as it lies at B000:0000\n"
     "  --capture FILE         the rows of the script's last capture_rows, as a PBM\n"
     "  --trace                every DOS, BIOS and port call on standard error\n"
@@ -72,6 +76,7 @@ struct RunOptions {
   bool demo = false;
   std::string png, pbm, raw;
   host::PngShape shape;
+  bool scanned = false;  // PNG and PBM as the monitor shows the screen
   std::string capture;  // the rows of the last capture_rows, as a PBM
   bool trace = false;
   std::string image;
@@ -171,8 +176,14 @@ int run(const RunOptions& o) {
   std::fflush(stdout);
   const std::uint8_t* display = pc.display();
   std::vector<std::string> errors;
-  if (!o.png.empty()) errors.push_back(host::write_png(o.png, display, o.shape));
-  if (!o.pbm.empty()) errors.push_back(host::write_pbm(o.pbm, display));
+  if (o.scanned) {
+    const platform::ScannedPicture seen = pc.scanned_picture();
+    if (!o.png.empty()) errors.push_back(host::write_png(o.png, seen, o.shape));
+    if (!o.pbm.empty()) errors.push_back(host::write_pbm(o.pbm, seen));
+  } else {
+    if (!o.png.empty()) errors.push_back(host::write_png(o.png, display, o.shape));
+    if (!o.pbm.empty()) errors.push_back(host::write_pbm(o.pbm, display));
+  }
   if (!o.raw.empty()) errors.push_back(host::write_raw(o.raw, display));
   for (const auto& e : errors) {
     if (e.empty()) continue;
@@ -214,6 +225,8 @@ int run_command(const std::vector<std::string>& args, bool demo) {
       o.shape.scale = static_cast<int>(n);
     } else if (a == "--monitor") {
       o.shape.monitor = true;
+    } else if (a == "--scanned") {
+      o.scanned = true;
     } else if (a == "--help" || a == "-h") {
       std::fputs(kRunHelp, stdout);
       return 0;

@@ -15,6 +15,14 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $3*256+$4 "x" $7*256+$8}'; 
 [ "$(png_size "$tmp/s.png")" = "2160x1044" ] || fail "scale 3 size $(png_size "$tmp/s.png")"
 "$doz" demo --png "$tmp/m.png" --monitor > /dev/null
 [ "$(png_size "$tmp/m.png")" = "720x540" ] || fail "monitor size $(png_size "$tmp/m.png")"
+# The monitor's view: the same picture as the screen after opening, dark once closed.
+"$doz" demo --png "$tmp/d.png" --pbm "$tmp/d.pbm" > /dev/null
+"$doz" demo --scanned --png "$tmp/v.png" --pbm "$tmp/v.pbm" > /dev/null
+cmp -s "$tmp/d.png" "$tmp/v.png" && cmp -s "$tmp/d.pbm" "$tmp/v.pbm" || fail "scanned demonstration differs from its PNG"
+printf 'open_graphics _ 1 _\nfill_rect 0 0 719 347\nclose_graphics\n' | "$doz" run - --scanned --pbm "$tmp/c.pbm" > /dev/null
+[ "$(head -c 11 "$tmp/c.pbm" | sed -n 2p)" = "720 350" ] || fail "closed: text-mode geometry"
+[ "$(tail -c +12 "$tmp/c.pbm" | tr -d '\0' | wc -c)" -eq 0 ] || fail "closed: the monitor is not dark"
+"$doz" run --help | grep -q -- '--scanned' || fail "run help names --scanned"
 
 "$doz" help | grep -q 'doz run SCRIPT' || fail "help"
 "$doz" run --help | grep -q -- '--dos-memory' || fail "run help"

@@ -17,6 +17,11 @@ for script in "$src"/examples/*.doz; do
   cmp -s "$tmp/n" "$tmp/r" || fail "$script: BIOS and port calls differ"
 done
 
+# The emulator host feeds the same adapter: the monitor shows the demonstration.
+"$doz" demo --png "$tmp/native.png" > /dev/null
+"$doz" demo --image "$image" --scanned --png "$tmp/real.png" > /dev/null
+cmp -s "$tmp/native.png" "$tmp/real.png" || fail "the image's scanned demonstration differs"
+
 printf 'open_graphics _ 1 _\nfill_rect 0 0 719 347\nget_zoom\n' |
   "$doz" run - --image "$image" --instructions > "$tmp/out" 2> "$tmp/err"
 grep -qx 'get_zoom: result=1' "$tmp/out" || fail "result line"
