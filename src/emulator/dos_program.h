@@ -1,0 +1,39 @@
+// A DOS program run under the x86 emulator as DOS would start it: the MZ file loaded
+// after a program segment prefix in the largest free block, with the DOS services a
+// small host program needs (console output, files named on the run, memory, exit), the
+// keyboard's wait for a key and the video BIOS, all on the simulated PC. Used by the
+// tests of the DOS host program and of doz.drv started on its own.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "emulator/mz_file.h"
+#include "platform/adapter.h"
+#include "platform/pc.h"
+
+namespace doz::emulator {
+
+struct DosFile {
+  std::string name;  // as the program opens it; matched without regard to case
+  std::vector<std::uint8_t> bytes;
+};
+
+struct DosRun {
+  std::vector<DosFile> files;   // the only files the program can open (read only)
+  std::string command_tail;     // what follows the program's name, without the blank
+  std::string keys = "\r";      // the keys the program reads, one per wait
+};
+
+struct DosOutcome {
+  std::string failure;           // why the run did not end with an exit, if it did not
+  int exit_code = -1;            // from int 21h function 4Ch (0 for int 20h)
+  std::string output;            // everything written to the console
+  // At each wait for a key: display memory (32 KB) and what the monitor showed.
+  std::vector<std::vector<std::uint8_t>> screens_at_key;
+  std::vector<platform::ScannedPicture> pictures_at_key;
+};
+
+DosOutcome run_dos_program(platform::Pc& pc, const MzFile& program, const DosRun& run);
+
+}  // namespace doz::emulator
