@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "emulator/mz_file.h"
-#include "platform/adapter.h"
-#include "platform/pc.h"
+#include <doz/emulator/mz_file.h>
+#include <doz/platform/pc.h>
+#include <doz/platform/adapter.h>
 
 namespace doz::emulator {
 

@@ -1,8 +1,8 @@
 // The adapter's registers as the ports write them, and the scan of display memory that
 // turns them into the monitor's picture.
-#include "platform/adapter.h"
+#include <doz/platform/adapter.h>
 
-#include "platform/far.h"
+#include <doz/platform/far.h>
 
 namespace doz::platform {
 

@@ -3,8 +3,8 @@
 #ifdef DOZ_HAVE_IMAGE
 #include <gtest/gtest.h>
 
+#include <doz/emulator/mz_file.h>
 #include "emulator/dos_program.h"
-#include "emulator/mz_file.h"
 #include "support/image_runs.h"
 
 namespace doz::testing {

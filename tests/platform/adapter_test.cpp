@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "host/picture.h"
-#include "host/script.h"
+#include <doz/host/picture.h>
+#include <doz/host/script.h>
+#include <doz/host/script_runner.h>
+#include <doz/platform/adapter.h>
 #include "host/demo_script.h"
-#include "host/script_runner.h"
-#include "platform/adapter.h"
 #include "support/rig.h"
 
 namespace doz {
