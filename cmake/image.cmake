@@ -74,3 +74,4 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doz.drv
   VERBATIM)
 add_custom_target(doz_image ALL DEPENDS ${CMAKE_BINARY_DIR}/doz.drv)
 set(DOZ_IMAGE_FILE ${CMAKE_BINARY_DIR}/doz.drv)
+include(${CMAKE_SOURCE_DIR}/cmake/dos_host.cmake)
