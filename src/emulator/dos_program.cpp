@@ -47,9 +47,10 @@ struct Machine {
   uc_engine* uc = nullptr;
   std::size_t next_key = 0;
   std::vector<OpenFile> handles;
+  std::vector<DosFile> files;  // those given and those found so far
   bool exited = false;
 
-  Machine(platform::Pc& p, const DosRun& r, DosOutcome& o) : pc(p), run(r), out(o) {}
+  Machine(platform::Pc& p, const DosRun& r, DosOutcome& o) : pc(p), run(r), out(o), files(r.files) {}
   ~Machine() {
     if (uc) uc_close(uc);
   }
@@ -112,10 +113,17 @@ struct Machine {
       name += static_cast<char>(c);
     }
     if ((r16(UC_X86_REG_EAX) & 0x07) != 0) return error(kErrorAccessDenied);  // read only
-    for (std::size_t f = 0; f < run.files.size(); ++f) {
-      if (upper(run.files[f].name) != upper(name)) continue;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+      if (upper(files[f].name) != upper(name)) continue;
       handles.push_back({f, 0, true});
       return ok(static_cast<std::uint16_t>(kFirstHandle + handles.size() - 1));
+    }
+    if (run.find_file) {
+      if (auto bytes = run.find_file(name)) {
+        files.push_back({name, std::move(*bytes)});
+        handles.push_back({files.size() - 1, 0, true});
+        return ok(static_cast<std::uint16_t>(kFirstHandle + handles.size() - 1));
+      }
     }
     error(kErrorFileNotFound);
   }
@@ -123,7 +131,7 @@ struct Machine {
   void read_file() {
     OpenFile* h = handle(r16(UC_X86_REG_EBX));
     if (!h) return error(kErrorBadHandle);
-    const auto& bytes = run.files[h->file].bytes;
+    const auto& bytes = files[h->file].bytes;
     std::uint16_t n = 0;
     for (; n < r16(UC_X86_REG_ECX) && h->position < bytes.size(); ++n, ++h->position)
       pc.memory().write8(ds_dx().plus(n), bytes[h->position]);
@@ -135,7 +143,7 @@ struct Machine {
     if (!h) return error(kErrorBadHandle);
     const auto distance = static_cast<std::int32_t>((std::uint32_t{r16(UC_X86_REG_ECX)} << 16) | r16(UC_X86_REG_EDX));
     const auto origin = static_cast<std::uint8_t>(r16(UC_X86_REG_EAX));
-    const std::int64_t base = origin == 0 ? 0 : origin == 1 ? h->position : static_cast<std::int64_t>(run.files[h->file].bytes.size());
+    const std::int64_t base = origin == 0 ? 0 : origin == 1 ? h->position : static_cast<std::int64_t>(files[h->file].bytes.size());
     const std::int64_t at = base + distance;
     if (origin > 2 || at < 0) return error(1);
     h->position = static_cast<std::uint32_t>(at);

@@ -5,6 +5,8 @@
 // tests of the DOS host program and of doz.drv started on its own.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,9 @@ struct DosFile {
 };
 
 struct DosRun {
-  std::vector<DosFile> files;   // the only files the program can open (read only)
+  std::vector<DosFile> files;   // files the program can open (read only)
+  // Asked for a name not among `files`: its bytes, or none when there is no such file.
+  std::function<std::optional<std::vector<std::uint8_t>>(const std::string& name)> find_file;
   std::string command_tail;     // what follows the program's name, without the blank
   std::string keys = "\r";      // the keys the program reads, one per wait
 };
