@@ -44,6 +44,24 @@ bool ScriptReader::error(const char* message, const char* detail) {
   return false;
 }
 
+bool ScriptReader::argument_error(int index, const char* op, const char* arg, const char* must) {
+  put_text(name_);
+  put_char(':');
+  put_number(static_cast<std::uint32_t>(line_));
+  put_char(':');
+  put_number(static_cast<std::uint32_t>(p_ - line_start_ + 1));
+  put_text(": error: argument ");
+  put_number(static_cast<std::uint32_t>(index + 1));
+  put_text(" of '");
+  put_text(op);
+  put_text("' (");
+  put_text(arg);
+  put_text(") must be ");
+  put_text(must);
+  put_text("\r\n");
+  return false;
+}
+
 // One line: false after reporting a mistake. Leaves p_ at the start of the next line.
 bool ScriptReader::statement(bool execute) {
   while (blank(*p_)) ++p_;
@@ -72,7 +90,7 @@ bool ScriptReader::statement(bool execute) {
     // A far address given directly: hex segment, colon, hex offset.
     const char* q = p_;
     while (!blank(*q) && !line_end(*q) && *q != ':') ++q;
-    if (*q == ':' && kind != ArgKind::Word) {
+    if (*q == ':' && kind != ArgKind::Word && hex_digit(*p_) >= 0) {
       std::uint32_t part[2] = {0, 0};
       for (int k = 0; k < 2; ++k) {
         int digits = 0;
@@ -94,7 +112,7 @@ bool ScriptReader::statement(bool execute) {
       }
       if (digits == 0 || !(blank(*p_) || line_end(*p_))) {
         p_ = start;
-        return error("this argument must be an integer: ", op.args[a].name.data());
+        return argument_error(a, op.name.data(), op.args[a].name.data(), "an integer");
       }
       if (negative ? v > 32768 : v > 65535) {
         p_ = start;
@@ -102,7 +120,7 @@ bool ScriptReader::statement(bool execute) {
       }
       words[w++] = static_cast<std::uint16_t>(negative ? 0 - v : v);
     } else if (doz::driver::is_written(kind)) {
-      if (*p_ != '_') return error("write _ or SSSS:OOOO for what the driver writes");
+      if (*p_ != '_') return argument_error(a, op.name.data(), op.args[a].name.data(), "_ or SSSS:OOOO");
       ++p_;
       words[w++] = offset_of(&answers[8 * (answer++ & 3)]);
       words[w++] = ds;
@@ -176,9 +194,8 @@ bool ScriptReader::statement(bool execute) {
         }
         ++p_;
       } else {
-        return error(text_kind ? "this argument must be a \"string\", {bytes} or SSSS:OOOO: "
-                               : "this argument must be [words], {bytes} or SSSS:OOOO: ",
-                     op.args[a].name.data());
+        return argument_error(a, op.name.data(), op.args[a].name.data(),
+                              text_kind ? "a \"string\", {bytes} or SSSS:OOOO" : "[words], {bytes} or SSSS:OOOO");
       }
       words[w++] = offset_of(&arena[placed]);
       words[w++] = ds;

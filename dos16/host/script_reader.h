@@ -25,6 +25,7 @@ class ScriptReader {
   bool pass(bool execute);
   bool statement(bool execute);
   bool error(const char* message, const char* detail = nullptr);
+  bool argument_error(int index, const char* op, const char* arg, const char* must);
 
   const char* name_;
   const char* text_;

@@ -115,7 +115,8 @@ TEST(DosPrograms, HostProgramRunsAScriptFile) {
       "draw_bitmap_rel {FF 81 81 FF} 4 1 0 0 7 3 1\n"
       "get_screen_extent _ _\n"
       "stroke_text \"DOZ\" 300 300 2\n"
-      "bitmap_text B000:0000 5 300\n";
+      "bitmap_text B000:0000 5 300\n"
+      "bitmap_text \"12:30\" 400 200\n";
   platform::Pc pc;
   const emulator::DosOutcome o = run_host(pc, "board.doz", {{"BOARD.DOZ", bytes_of(script)}});
   expect_drew_then_restored(o, pc, "open_graphics _ 1 _\n" + script);
@@ -133,7 +134,7 @@ TEST(DosPrograms, HostProgramReportsWhatStopsIt) {
       {"unknown operation", "bad.doz", {{"bad.doz", bytes_of("open_graphics _ 1 _\n  lines 1 2 3 4\n")}}, 2,
        "bad.doz:2:3: error: unknown operation\r\n"},
       {"not an integer", "bad.doz", {{"bad.doz", bytes_of("line 1 2 x 4\n")}}, 2,
-       "bad.doz:1:10: error: this argument must be an integer: x2\r\n"},
+       "bad.doz:1:10: error: argument 3 of 'line' (x2) must be an integer\r\n"},
       {"too few", "bad.doz", {{"bad.doz", bytes_of("line 1 2 3\n")}}, 2,
        "bad.doz:1:11: error: too few arguments for this operation\r\n"},
       {"out of range", "bad.doz", {{"bad.doz", bytes_of("set_zoom 65536\n")}}, 2,
