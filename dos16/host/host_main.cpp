@@ -84,6 +84,11 @@ int load_driver(Driver& d) {
     free_block(d.segment);
     return fail("cannot read DOZ.DRV");
   }
+  // The header a host finds at the image's first byte: a near jump to init_driver.
+  if (peek8(d.segment, 0) != 0xE9) {
+    free_block(d.segment);
+    return fail("DOZ.DRV is not a driver image");
+  }
   for (std::uint16_t i = 0; i < relocations; ++i) {
     const auto at = static_cast<std::uint16_t>(d.segment + table[2 * i + 1]);
     poke16(at, table[2 * i], static_cast<std::uint16_t>(peek16(at, table[2 * i]) + d.segment));

@@ -17,6 +17,7 @@ section .start progbits alloc exec nowrite align=1
 
 global start
 start:
+    cld
     mov bx, es                         ; DS and ES hold the program segment prefix
     mov ax, cs
     mov ds, ax

@@ -4,6 +4,7 @@
 #ifdef DOZ_HAVE_IMAGE
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -120,6 +121,21 @@ TEST(DosPrograms, HostProgramRunsAScriptFile) {
   platform::Pc pc;
   const emulator::DosOutcome o = run_host(pc, "board.doz", {{"BOARD.DOZ", bytes_of(script)}});
   expect_drew_then_restored(o, pc, "open_graphics _ 1 _\n" + script);
+}
+
+// The host program's own script reader against doz's, over every documented example.
+TEST(DosPrograms, HostProgramDrawsEveryExampleAsTheNativeDriverDoes) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(DOZ_SOURCE_DIR "/examples")) {
+    if (entry.path().extension() != ".doz") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::vector<std::uint8_t> script = file_bytes(entry.path().c_str());
+    platform::Pc pc;
+    const emulator::DosOutcome o = run_host(pc, "example.doz", {{"example.doz", script}});
+    expect_drew_then_restored(o, pc, std::string(script.begin(), script.end()));
+    ++count;
+  }
+  EXPECT_GT(count, 1);
 }
 
 TEST(DosPrograms, HostProgramReportsWhatStopsIt) {
