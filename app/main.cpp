@@ -1,5 +1,6 @@
 // The `doz` command: runs drawing scripts against the driver on the simulated PC and
 // writes the screen as PNG, PBM or raw display memory.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "serve/serve_command.h"
 #ifdef DOZ_HAVE_IMAGE
 #include <doz/emulator/real_image.h>
+#include "emulator/dos_program.h"
 #endif
 #ifndef DOZ_VERSION
 #define DOZ_VERSION "unknown"
@@ -41,6 +43,7 @@ constexpr const char* kUsage =
     "       doz demo --print           print the demonstration's script\n"
     "       doz ops                    list the driver's 52 operations\n"
     "       doz serve [OPTIONS]        the drawing playground in the browser\n"
+    "       doz dos PROGRAM [ARGS]     run a DOS program (dozhost.exe) under x86 emulation\n"
     "       doz help [COMMAND]         show this help, or a command's\n"
     "       doz version                print doz's version (also doz --version)\n";
 
@@ -54,6 +57,10 @@ constexpr const char* kRunHelp =
     "  --scale N              PNG pixels per screen pixel, 1 to 16 (default 1)\n"
     "  --monitor              PNG rows stretched to a 4:3 monitor's proportions\n"
     "  --pbm FILE             the screen as a binary PBM, 720 x 348\n"
+    "  --scanned              PNG and PBM show what the monitor shows: display memory\n"
+    "                         as the adapter scans it with the mode and CRT controller\n"
+    "                         registers the driver left (dark when the display is off\n"
+    "                         or in text mode), at the size those registers give\n"
     "  --raw FILE             the 32 KB of display memory as it lies at B000:0000\n"
     "  --capture FILE         the rows of the script's last capture_rows, as a PBM\n"
     "  --trace                every DOS, BIOS and port call on standard error\n"
@@ -72,12 +79,22 @@ constexpr const char* kRunHelp =
 
 constexpr const char* kHelpHelp =
     "usage: doz help [COMMAND]\n"
-    "Shows how to use doz, or the options of COMMAND: run, demo, ops, serve, version, help.\n";
+    "Shows how to use doz, or the options of COMMAND: run, demo, ops, serve, dos, version, help.\n";
 
 constexpr const char* kVersionHelp =
     "usage: doz version\n"
     "       doz --version\n"
     "Prints the version of doz.\n";
+
+constexpr const char* kDosHelp =
+    "usage: doz dos PROGRAM [ARGS...] [--png FILE] [--pbm FILE]\n"
+    "Runs the DOS program PROGRAM (build/dozhost.exe, or doz.drv itself) under x86\n"
+    "emulation on the simulated PC with the monochrome adapter, and prints what it\n"
+    "writes to the console. It may open, read only, files of the current directory and\n"
+    "then of PROGRAM's directory, by plain name. Every wait for a key gets Enter. The\n"
+    "status is the program's exit code (1 when the emulation fails).\n"
+    "  --png FILE             what the monitor showed at the first wait for a key\n"
+    "  --pbm FILE             the same as a binary PBM\n";
 
 constexpr const char* kOpsHelp =
     "usage: doz ops\n"
@@ -93,6 +110,7 @@ struct RunOptions {
   bool demo = false;
   std::string png, pbm, raw;
   host::PngShape shape;
+  bool scanned = false;  // PNG and PBM as the monitor shows the screen
   std::string capture;  // the rows of the last capture_rows, as a PBM
   bool trace = false;
   std::string image;
@@ -205,15 +223,18 @@ int run(const RunOptions& o) {
   }
   const std::uint8_t* display = pc.display();
   host::OutputFiles files;
+  // With --scanned the PNG and PBM show what the monitor shows, at the adapter's size.
+  const std::optional<platform::ScannedPicture> seen =
+      o.scanned ? std::optional(pc.scanned_picture()) : std::nullopt;
   if (!o.png.empty()) {
-    auto png = host::png_bytes(display, o.shape);
+    auto png = seen ? host::png_bytes(*seen, o.shape) : host::png_bytes(display, o.shape);
     if (png.empty()) {
       std::fprintf(stderr, "doz: cannot write %s: the PNG could not be encoded\n", o.png.c_str());
       return 1;
     }
     files.add(o.png, std::move(png));
   }
-  if (!o.pbm.empty()) files.add(o.pbm, host::pbm_bytes(display));
+  if (!o.pbm.empty()) files.add(o.pbm, seen ? host::pbm_bytes(*seen) : host::pbm_bytes(display));
   if (!o.raw.empty()) files.add(o.raw, host::raw_bytes(display));
   if (!o.capture.empty()) files.add(o.capture, host::pbm_rows_bytes(captured->bytes));
   if (auto e = files.write(); !e.empty()) {
@@ -278,6 +299,8 @@ int run_command(const std::vector<std::string>& args, bool demo) {
       scale_given = true;
     } else if (a == "--monitor") {
       o.shape.monitor = true;
+    } else if (a == "--scanned") {
+      o.scanned = true;
     } else if (a == "--help" || a == "-h") {
       std::fputs(kRunHelp, stdout);
       return 0;
@@ -322,6 +345,85 @@ int run_command(const std::vector<std::string>& args, bool demo) {
   return run(o);
 }
 
+#ifdef DOZ_HAVE_IMAGE
+// A file the program opens: a plain name (no drive or directory), looked up in the
+// current directory and then in the program's own.
+std::optional<std::vector<std::uint8_t>> dos_file(const std::string& name, const std::string& program_dir) {
+  if (name.empty() || name.size() > 12 || name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..")
+    return std::nullopt;
+  for (const std::string& dir : {std::string("."), program_dir}) {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    if (in) return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // DOS names are upper case; files here are often lower case.
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::ifstream in_lower(dir + "/" + lower, std::ios::binary);
+    if (in_lower)
+      return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in_lower), std::istreambuf_iterator<char>());
+  }
+  return std::nullopt;
+}
+#endif
+
+int dos_command(const std::vector<std::string>& args) {
+#ifdef DOZ_HAVE_IMAGE
+  std::string program, png, pbm;
+  std::vector<std::string> program_args;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (program.empty() && (a == "--help" || a == "-h")) {
+      std::fputs(kDosHelp, stdout);
+      return 0;
+    }
+    if (a == "--png" || a == "--pbm") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return usage_error(a + " needs a file name");
+      (a == "--png" ? png : pbm) = args[++i];
+    } else if (program.empty()) {
+      if (a.size() > 1 && a[0] == '-') return usage_error("unknown option " + a);
+      program = a;
+    } else {
+      program_args.push_back(a);
+    }
+  }
+  if (program.empty()) return usage_error("dos needs a program");
+  std::string error;
+  const auto file = emulator::read_mz(program, error);
+  if (!file) {
+    std::fprintf(stderr, "doz: %s\n", error.c_str());
+    return 1;
+  }
+  const std::size_t slash = program.find_last_of('/');
+  const std::string program_dir = slash == std::string::npos ? "." : program.substr(0, slash);
+  emulator::DosRun run;
+  for (const auto& a : program_args) run.command_tail += (run.command_tail.empty() ? "" : " ") + a;
+  run.find_file = [&](const std::string& name) { return dos_file(name, program_dir); };
+  run.keys = std::string(16, '\r');
+  platform::Pc pc;
+  const emulator::DosOutcome o = emulator::run_dos_program(pc, *file, run);
+  std::fwrite(o.output.data(), 1, o.output.size(), stdout);
+  std::fflush(stdout);
+  if (!o.failure.empty()) {
+    std::fprintf(stderr, "doz: %s: %s\n", program.c_str(), o.failure.c_str());
+    return 1;
+  }
+  if ((!png.empty() || !pbm.empty()) && o.pictures_at_key.empty()) {
+    std::fprintf(stderr, "doz: %s never waited for a key: no picture to write\n", program.c_str());
+    return 1;
+  }
+  for (const std::string& e : {png.empty() ? std::string() : host::write_png(png, o.pictures_at_key.front()),
+                               pbm.empty() ? std::string() : host::write_pbm(pbm, o.pictures_at_key.front())}) {
+    if (e.empty()) continue;
+    std::fprintf(stderr, "doz: %s\n", e.c_str());
+    return 1;
+  }
+  return o.exit_code;
+#else
+  (void)args;
+  std::fprintf(stderr, "doz: this doz was built without the x86 emulator (DOZ_BUILD_IMAGE=OFF)\n");
+  return 1;
+#endif
+}
+
 int help(const std::vector<std::string>& args) {
   const std::string topic = args.empty() ? "" : args[0];
   if (topic == "run" || topic == "demo") std::fputs(kRunHelp, stdout);
@@ -329,6 +431,7 @@ int help(const std::vector<std::string>& args) {
   else if (topic == "serve") std::fputs(serve::kServeHelp, stdout);
   else if (topic == "help") std::fputs(kHelpHelp, stdout);
   else if (topic == "version") std::fputs(kVersionHelp, stdout);
+  else if (topic == "dos") std::fputs(kDosHelp, stdout);
   else if (topic.empty()) std::fputs(kUsage, stdout);
   else return usage_error("no help for " + topic);
   return 0;
@@ -352,6 +455,7 @@ int doz_main(const std::vector<std::string>& args) {
   if (command == "run") return run_command(rest, false);
   if (command == "demo") return run_command(rest, true);
   if (command == "serve") return serve::serve_command(rest);
+  if (command == "dos") return dos_command(rest);
   if (command == "ops") {
     if (!rest.empty() && (rest[0] == "--help" || rest[0] == "-h")) return help({"ops"});
     if (!rest.empty()) return usage_error("ops takes no arguments");

@@ -32,6 +32,8 @@ std::optional<MzFile> parse_mz(const std::vector<std::uint8_t>& bytes, std::stri
   f.min_alloc = word_at(bytes, 0x0A);
   f.entry_offset = word_at(bytes, 0x14);
   f.entry_segment = word_at(bytes, 0x16);
+  f.stack_segment = word_at(bytes, 0x0E);
+  f.stack_pointer = word_at(bytes, 0x10);
   for (std::uint32_t i = 0; i < relocation_count; ++i) {
     const std::uint32_t at = relocation_table + 4 * i;
     const std::uint32_t offset = std::uint32_t{word_at(bytes, at + 2)} * 16 + word_at(bytes, at);

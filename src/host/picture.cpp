@@ -54,19 +54,24 @@ std::string write_pbm_rows(const std::string& path, const std::vector<std::uint8
 
 std::string write_raw(const std::string& path, const std::uint8_t* display) { return write_one(path, raw_bytes(display)); }
 
-std::vector<std::uint8_t> png_bytes(const std::uint8_t* display, PngShape shape) {
-  const auto screen = screen_rows(display);
+namespace {
+
+// `source` rows of `source_width` x `source_height` pixels, packed, shaped by `shape`
+// and encoded.
+std::vector<std::uint8_t> shaped_png(const std::uint8_t* source, int source_width, int source_height, PngShape shape) {
+  if (source_width <= 0 || source_height <= 0) return {};
+  const std::size_t source_row_bytes = static_cast<std::size_t>(source_width + 7) / 8;
   const int scale = shape.scale < 1 ? 1 : shape.scale;
-  const int width = kWidth * scale;
-  const int height = (shape.monitor ? kWidth * 3 / 4 : kHeight) * scale;
+  const int width = source_width * scale;
+  const int height = (shape.monitor ? source_width * 3 / 4 : source_height) * scale;
   const std::size_t row_bytes = static_cast<std::size_t>(width + 7) / 8;
   std::vector<std::uint8_t> rows(row_bytes * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
-    const int source = static_cast<int>(static_cast<long>(y) * kHeight / height);
-    const std::uint8_t* in = &screen[std::size_t{raster::kRowBytes} * static_cast<std::size_t>(source)];
+    const int line = static_cast<int>(static_cast<long>(y) * source_height / height);
+    const std::uint8_t* in = source + source_row_bytes * static_cast<std::size_t>(line);
     std::uint8_t* out = &rows[row_bytes * static_cast<std::size_t>(y)];
     if (scale == 1) {
-      std::memcpy(out, in, raster::kRowBytes);
+      std::memcpy(out, in, source_row_bytes);
       continue;
     }
     for (int x = 0; x < width; ++x) {
@@ -75,6 +80,32 @@ std::vector<std::uint8_t> png_bytes(const std::uint8_t* display, PngShape shape)
     }
   }
   return encode_png(rows, width, height);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> png_bytes(const std::uint8_t* display, PngShape shape) {
+  return shaped_png(screen_rows(display).data(), kWidth, kHeight, shape);
+}
+
+std::vector<std::uint8_t> png_bytes(const platform::ScannedPicture& picture, PngShape shape) {
+  return shaped_png(picture.rows.data(), picture.width, picture.height, shape);
+}
+
+std::vector<std::uint8_t> pbm_bytes(const platform::ScannedPicture& picture) {
+  char header[32];
+  const int n = std::snprintf(header, sizeof header, "P4\n%d %d\n", picture.width, picture.height);
+  std::vector<std::uint8_t> out(header, header + n);
+  out.insert(out.end(), picture.rows.begin(), picture.rows.end());
+  return out;
+}
+
+std::string write_png(const std::string& path, const platform::ScannedPicture& picture, PngShape shape) {
+  return write_one(path, png_bytes(picture, shape));
+}
+
+std::string write_pbm(const std::string& path, const platform::ScannedPicture& picture) {
+  return write_one(path, pbm_bytes(picture));
 }
 
 std::string write_png(const std::string& path, const std::uint8_t* display, PngShape shape) {

@@ -32,6 +32,15 @@ grep -qx 'doz: warning: --scale has no effect without --png' "$tmp/err" || fail 
 grep -qx "doz: warning: --pbm is given more than once: only $tmp/w2.pbm is written" "$tmp/err" || fail "twice warning: $(cat "$tmp/err")"
 [ ! -e "$tmp/w1.pbm" ] && [ -s "$tmp/w2.pbm" ] || fail "the last --pbm is the one written"
 
+# The monitor's view: the same picture as the screen after opening, dark once closed.
+"$doz" demo --png "$tmp/d.png" --pbm "$tmp/d.pbm" > /dev/null
+"$doz" demo --scanned --png "$tmp/v.png" --pbm "$tmp/v.pbm" > /dev/null
+cmp -s "$tmp/d.png" "$tmp/v.png" && cmp -s "$tmp/d.pbm" "$tmp/v.pbm" || fail "scanned demonstration differs from its PNG"
+printf 'open_graphics _ 1 _\nfill_rect 0 0 719 347\nclose_graphics\n' | "$doz" run - --scanned --pbm "$tmp/c.pbm" > /dev/null
+[ "$(head -c 11 "$tmp/c.pbm" | sed -n 2p)" = "720 350" ] || fail "closed: text-mode geometry"
+[ "$(tail -c +12 "$tmp/c.pbm" | tr -d '\0' | wc -c)" -eq 0 ] || fail "closed: the monitor is not dark"
+"$doz" run --help | grep -q -- '--scanned' || fail "run help names --scanned"
+
 "$doz" help | grep -q 'doz run SCRIPT' || fail "help"
 "$doz" run --help | grep -q -- '--dos-memory' || fail "run help"
 "$doz" help ops | grep -q 'usage: doz ops' || fail "ops help"

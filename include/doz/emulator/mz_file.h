@@ -15,6 +15,8 @@ struct MzFile {
   std::uint16_t min_alloc = 0;              // paragraphs needed past the load module
   std::uint16_t entry_offset = 0;
   std::uint16_t entry_segment = 0;
+  std::uint16_t stack_segment = 0;  // initial SS, relative to the load module
+  std::uint16_t stack_pointer = 0;  // initial SP
 
   std::uint16_t load_paragraphs() const {
     return static_cast<std::uint16_t>((load_module.size() + 15) / 16 + min_alloc);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <doz/platform/adapter.h>
+
 namespace doz::host {
 
 // The displayed rows top to bottom, 90 bytes each, bit 0x80 the leftmost pixel.
@@ -31,6 +33,12 @@ std::vector<std::uint8_t> raw_bytes(const std::uint8_t* display);
 std::string write_png(const std::string& path, const std::uint8_t* display, PngShape shape = {});
 std::string write_pbm(const std::string& path, const std::uint8_t* display);
 std::string write_raw(const std::string& path, const std::uint8_t* display);
+// The picture the monitor shows (platform::Pc::scanned_picture), as PNG and PBM at its
+// own size. A picture of no pixels cannot be encoded as PNG: that write fails.
+std::vector<std::uint8_t> png_bytes(const platform::ScannedPicture& picture, PngShape shape = {});
+std::vector<std::uint8_t> pbm_bytes(const platform::ScannedPicture& picture);
+std::string write_png(const std::string& path, const platform::ScannedPicture& picture, PngShape shape = {});
+std::string write_pbm(const std::string& path, const platform::ScannedPicture& picture);
 // `rows` as a binary PBM 720 pixels wide, one line per 90-byte row (set pixels are 1,
 // black, as in write_pbm).
 std::string write_pbm_rows(const std::string& path, const std::vector<std::uint8_t>& rows);
