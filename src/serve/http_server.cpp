@@ -25,9 +25,20 @@ namespace {
 constexpr std::size_t kReadPiece = 64 * 1024;  // one recv [bytes]
 constexpr int kReadsPerTurn = 16;               // so one fast sender cannot starve the others
 
-// Hands the memory the requests and answers used back to the system. Freed blocks
-// stay in the allocator's per-thread arenas otherwise, and the server would keep its
-// busiest size for good.
+// Blocks of this size and more are mapped on their own and unmapped when freed
+// [bytes]. Left to itself the allocator raises that line after every large free, and
+// the workers' arenas would then keep a request's size of memory each, for good.
+constexpr int kMapAlone = 256 * 1024;
+
+void settle_allocator() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, kMapAlone);
+  mallopt(M_TRIM_THRESHOLD, kMapAlone);
+#endif
+}
+
+// Hands the memory the requests and answers used back to the system once the server
+// is idle: free blocks inside the arenas are otherwise kept.
 void give_back_memory() {
 #ifdef __GLIBC__
   malloc_trim(0);
@@ -253,6 +264,7 @@ void HttpServer::on_writable(int fd, Connection& c) {
 }
 
 bool HttpServer::run() {
+  settle_allocator();
   for (unsigned i = 0; i < std::max(1u, limits_.workers); ++i) workers_.emplace_back([this] { work(); });
   std::vector<pollfd> polled;
   bool ok = true;

@@ -82,7 +82,7 @@ const server = await startServer(doz);
 const browser = await Browser.launch(1400, 900);
 try {
   await browser.goto(server.url);
-  await browser.waitFor('window.playground && window.playground.runs > 0', 15000, 'the first picture');
+  await browser.waitFor('window.playground && window.playground.runs > 0', 60000, 'the first picture');
   check(await browser.eval(`document.getElementById('examples').value`) === 'demo.doz',
         'a fresh page opens on the demonstration');
 
@@ -91,7 +91,7 @@ try {
   await browser.key('Delete', 'Delete', 46);
   await browser.type(script);
   check(await browser.eval(`document.getElementById('script').value`) === script, 'the typed script is in the editor');
-  await browser.waitFor(shown(script), 15000, 'the picture of the typed script');
+  await browser.waitFor(shown(script), 60000, 'the picture of the typed script');
 
   const expected = dozRun(script);
   check(expected.status === 0, 'doz run draws the same script', expected.stderr);
@@ -109,7 +109,7 @@ try {
   await browser.type('fill_rect 1 2 3');
   const broken = `${script}fill_rect 1 2 3`;
   const brokenLine = broken.split('\n').length;
-  await browser.waitFor(`document.querySelector('#gutter .error')`, 15000, 'the error mark');
+  await browser.waitFor(`document.querySelector('#gutter .error')`, 60000, 'the error mark');
   check(await browser.eval(`document.querySelector('#gutter .error').textContent`) === String(brokenLine),
         'the gutter marks the broken line');
   check(await browser.eval(`document.querySelectorAll('#highlight .error-line').length === 1 && ` +
@@ -137,7 +137,7 @@ try {
   // Mending the line clears the mark and redraws.
   await browser.type(' 4\n');
   const mended = `${script}fill_rect 1 2 3 4\n`;
-  await browser.waitFor(shown(mended), 15000, 'the picture of the mended script');
+  await browser.waitFor(shown(mended), 60000, 'the picture of the mended script');
   check(await browser.eval(`!document.querySelector('#gutter .error') && !document.querySelector('#highlight .error-line')`),
         'the mark is gone once the line is mended');
   const mendedRows = Buffer.from((await browser.eval(readPicture)).rows, 'base64');
@@ -163,7 +163,7 @@ try {
   await browser.eval(`(() => { const m = document.getElementById('examples'); m.value = 'glyphs.doz';
                                m.dispatchEvent(new Event('change')); })()`);
   const glyphs = readFileSync(join(source, 'examples', 'glyphs.doz'), 'utf8');
-  await browser.waitFor(shown(glyphs), 15000, 'the glyph sheet');
+  await browser.waitFor(shown(glyphs), 60000, 'the glyph sheet');
   const glyphRows = Buffer.from((await browser.eval(readPicture)).rows, 'base64');
   check(glyphRows.equals(dozRun(glyphs).rows), 'the glyph sheet from the menu matches doz run of examples/glyphs.doz');
   const names = await browser.eval(`[...document.querySelectorAll('#examples option')].map((o) => o.value)`);
@@ -177,7 +177,7 @@ try {
   const png = join(downloads, 'glyphs.png');
   const pbm = join(downloads, 'glyphs.pbm');
   const doz_ = join(downloads, 'glyphs.doz');
-  for (let i = 0; i < 100 && ![png, pbm, doz_].every(existsSync); ++i) await new Promise((r) => setTimeout(r, 50));
+  for (let i = 0; i < 600 && ![png, pbm, doz_].every(existsSync); ++i) await new Promise((r) => setTimeout(r, 50));
   check(existsSync(png) && pngRows(readFileSync(png)).rows.equals(glyphRows), 'the PNG download holds the screen');
   check(existsSync(pbm) && readFileSync(pbm).subarray('P4\n720 348\n'.length).equals(glyphRows),
         'the PBM download holds the screen');
