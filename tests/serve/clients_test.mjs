@@ -90,9 +90,9 @@ try {
     ++sent;
     if (!chunked.write(piece)) {
       await new Promise((r) => {
-        chunked.once('drain', r);
-        chunked.once('data', r);
-        chunked.once('close', r);
+        const events = ['drain', 'data', 'close'];
+        const done = () => { events.forEach((e) => chunked.off(e, done)); r(); };
+        events.forEach((e) => chunked.on(e, done));
       });
     }
   }
