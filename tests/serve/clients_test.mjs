@@ -1,7 +1,8 @@
 // `doz serve` against slow and hostile clients over loopback: sixty connections that
 // trickle their request never hold up a normal one and are dropped at the request
 // deadline; a chunked body over the cap is refused before it is sent whole, without
-// the server holding it; and a second server on a port in use fails instead of sharing it.
+// the server holding it; thirty 1 MB scripts at once leave the server at its idle size;
+// and a second server on a port in use fails instead of sharing it.
 // Usage: node clients_test.mjs DOZ SOURCE_DIR
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -21,11 +22,14 @@ function check(ok, what, detail = '') {
 const small = 'open_graphics _ 1 _\nfill_rect 10 10 50 30\nget_zoom\n';
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The server's peak memory so far [bytes].
-function peakMemory(pid) {
-  const m = /VmHWM:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+// The server's peak memory so far, or what it holds now [bytes].
+function memory(pid, field = 'VmHWM') {
+  const m = new RegExp(`${field}:\\s+(\\d+) kB`).exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
   return Number(m[1]) * 1024;
 }
+const peakMemory = (pid) => memory(pid);
+// The sanitizer's allocator keeps freed memory on purpose, so sizes are not checked there.
+const sanitized = readFileSync(doz).includes('__asan_init');
 
 // A raw connection that records what the server sends and when it closes.
 function open(port) {
@@ -114,6 +118,27 @@ try {
   declared.destroy();
   check(declared.received.startsWith('HTTP/1.1 413 ') && declared.received.includes(`the script is ${64 * MB} bytes`),
         'a Content-Length over 1 MB is refused before its body', declared.received.slice(0, 200));
+
+  // Thirty clients at once each post a 1 MB script (one comment line, of which the
+  // reader keeps nothing): the server holds little more than the bodies, and once idle
+  // it gives the memory back instead of keeping its busiest size.
+  if (!sanitized) {
+    const pid = server.child.pid;
+    const post = (body) => fetch(`${base}run`, { method: 'POST', body }).then((r) => r.status);
+    await Promise.all(Array.from({ length: 30 }, () => post(small)));
+    const warm = memory(pid, 'VmRSS');
+    const big = `open_graphics _ 1 _\n#${'#'.repeat(MB - 100)}\n`;
+    const statuses = await Promise.all(Array.from({ length: 30 }, () => post(big)));
+    let now = memory(pid, 'VmRSS');
+    for (let i = 0; i < 300 && now > warm + 8 * MB; ++i) {
+      await sleep(100);
+      now = memory(pid, 'VmRSS');
+    }
+    check(statuses.every((st) => st === 200) && memory(pid) < 100 * MB,
+          `30 scripts of 1 MB at once are answered within 100 MB (peak ${(memory(pid) / MB).toFixed(1)} MB)`);
+    check(now <= warm + 8 * MB, `the server returns to its idle size (${(warm / MB).toFixed(1)} MB before, ` +
+          `${(now / MB).toFixed(1)} MB after)`);
+  }
 
   // A second server on the same port fails with a message; the first one keeps serving.
   const second = spawnSync(doz, ['serve', '--port', String(port)], { encoding: 'utf8', timeout: 60000 });
