@@ -18,11 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string too_large_message(std::size_t size, std::size_t limit) {
-  return "the script is " + std::to_string(size) + " bytes; scripts of at most " + std::to_string(limit) +
-         " bytes (" + std::to_string(limit >> 20) + " MB) are run";
-}
-
 const char* refusal_name(Refusal r) {
   switch (r) {
     case Refusal::None: return "none";
@@ -57,6 +52,13 @@ int example_rank(std::string_view name) {
 }
 
 }  // namespace
+
+std::string too_large_message(std::optional<std::uint64_t> size, std::size_t limit) {
+  const std::string what = size ? "the script is " + std::to_string(*size) + " bytes"
+                                : "the script is larger than " + std::to_string(limit) + " bytes";
+  return what + "; scripts of at most " + std::to_string(limit) + " bytes (" + std::to_string(limit >> 20) +
+         " MB) are run";
+}
 
 RunOutcome run_script(const RunRequest& request, const Limits& limits) {
   RunOutcome o;

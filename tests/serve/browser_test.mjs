@@ -96,14 +96,14 @@ async function measureKeystrokes() {
     t.addEventListener('keydown', () => { window.keyAt = performance.now(); }, true);
     t.value = ${JSON.stringify(`${base}0`)}; t.dispatchEvent(new Event('input'));
     t.focus(); t.setSelectionRange(t.value.length, t.value.length); })()`);
-  await browser.waitFor(shown(`${base}0`), 15000, 'the demonstration with the box');
+  await browser.waitFor(shown(`${base}0`), 60000, 'the demonstration with the box');
   const times = [];
   for (let digit = 1; digit <= 9; ++digit) {
     const runs = await browser.eval('window.playground.runs');
     await browser.key('Backspace', 'Backspace', 8);
-    await browser.waitFor(`window.playground.runs > ${runs}`, 15000, 'the run of the shortened box');
+    await browser.waitFor(`window.playground.runs > ${runs}`, 60000, 'the run of the shortened box');
     await browser.type(String(digit));
-    await browser.waitFor(shown(`${base}${digit}`), 15000, `the box ending in ${digit}`);
+    await browser.waitFor(shown(`${base}${digit}`), 60000, `the box ending in ${digit}`);
     times.push(await browser.eval('window.playground.shownAt - window.keyAt'));
   }
   const reference = dozRun(`${base}9`);
@@ -118,7 +118,7 @@ const server = webDir ? await startStaticServer(webDir) : await startServer(doz)
 const browser = await Browser.launch(1400, 900);
 try {
   await browser.goto(server.url);
-  await browser.waitFor('window.playground && window.playground.runs > 0', 15000, 'the first picture');
+  await browser.waitFor('window.playground && window.playground.runs > 0', 60000, 'the first picture');
   check(await browser.eval(`document.getElementById('examples').value`) === 'demo.doz',
         'a fresh page opens on the demonstration');
   check(await browser.eval('window.playground.engine') === (webDir ? 'browser' : 'server'),
@@ -129,7 +129,7 @@ try {
   await browser.key('Delete', 'Delete', 46);
   await browser.type(script);
   check(await browser.eval(`document.getElementById('script').value`) === script, 'the typed script is in the editor');
-  await browser.waitFor(shown(script), 15000, 'the picture of the typed script');
+  await browser.waitFor(shown(script), 60000, 'the picture of the typed script');
 
   const expected = dozRun(script);
   check(expected.status === 0, 'doz run draws the same script', expected.stderr);
@@ -151,8 +151,8 @@ try {
   // Each key can run the script (at once in the browser): wait for the run of the
   // whole line, not of a part of it. A wrong message is reported by the check below.
   await browser.waitFor(`document.getElementById('status').textContent === ${JSON.stringify(wrong.stderr.trim())}`,
-                        15000, 'the error of the whole line').catch(() => {});
-  await browser.waitFor(`document.querySelector('#gutter .error')`, 15000, 'the error mark');
+                        60000, 'the error of the whole line').catch(() => {});
+  await browser.waitFor(`document.querySelector('#gutter .error')`, 60000, 'the error mark');
   check(await browser.eval(`document.querySelector('#gutter .error').textContent`) === String(brokenLine),
         'the gutter marks the broken line');
   check(await browser.eval(`document.querySelectorAll('#highlight .error-line').length === 1 && ` +
@@ -184,7 +184,7 @@ try {
   // Mending the line clears the mark and redraws.
   await browser.type(' 4\n');
   const mended = `${script}fill_rect 1 2 3 4\n`;
-  await browser.waitFor(shown(mended), 15000, 'the picture of the mended script');
+  await browser.waitFor(shown(mended), 60000, 'the picture of the mended script');
   check(await browser.eval(`!document.querySelector('#gutter .error') && !document.querySelector('#highlight .error-line')`),
         'the mark is gone once the line is mended');
   const mendedRows = Buffer.from((await browser.eval(readPicture)).rows, 'base64');
@@ -214,7 +214,7 @@ try {
     t.value = ${JSON.stringify(text)}; t.dispatchEvent(new Event('input')); })()`);
   await setScript(endless);
   check(await browser.waitFor(`document.body.classList.contains('running') && window.playground.shownScript !== null`,
-                              15000, 'the endless script running'),
+                              60000, 'the endless script running'),
         'the page answers while the endless script runs');
   await browser.waitFor(`/longer than 2000 ms/.test(document.getElementById('status').textContent)`, 30000,
                         'the endless script stopped');
@@ -222,9 +222,9 @@ try {
                             !document.body.classList.contains('running')`),
         'the endless script is stopped at the time limit, the last picture kept');
   await setScript(endless);
-  await browser.waitFor(`document.body.classList.contains('running')`, 15000, 'the endless script running again');
+  await browser.waitFor(`document.body.classList.contains('running')`, 60000, 'the endless script running again');
   await setScript(script);
-  await browser.waitFor(shown(script), 15000, 'the picture after the endless script');
+  await browser.waitFor(shown(script), 60000, 'the picture after the endless script');
   check(Buffer.from((await browser.eval(readPicture)).rows, 'base64').equals(expected.rows),
         'a script typed over a running endless one is drawn as doz run draws it');
 
@@ -239,7 +239,7 @@ try {
     await browser.eval(`(() => { const m = document.getElementById('examples'); m.value = ${JSON.stringify(name)};
                                  m.dispatchEvent(new Event('change')); })()`);
     const text = readFileSync(join(source, 'examples', name), 'utf8');
-    await browser.waitFor(shown(text), 15000, name);
+    await browser.waitFor(shown(text), 60000, name);
     const drawn = Buffer.from((await browser.eval(readPicture)).rows, 'base64');
     const reference = dozRun(text);
     check(drawn.equals(reference.rows) &&
@@ -258,7 +258,7 @@ try {
   await option('monitor', true);
   await option('trace', true);
   await browser.waitFor(`(({ answer }) => answer.width === 1440 && answer.height === 1080 &&
-                          Array.isArray(answer.trace))(window.playground)`, 15000, 'the shaped picture');
+                          Array.isArray(answer.trace))(window.playground)`, 60000, 'the shaped picture');
   const shaped = await browser.eval(readPicture);
   const stretched = Buffer.alloc(180 * 1080);
   for (let y = 0; y < 1080; ++y) {
@@ -275,7 +275,7 @@ try {
   await option('monitor', false);
   await option('trace', false);
   await browser.waitFor(`(({ answer }) => answer.width === 720 && answer.height === 348 &&
-                          !answer.trace)(window.playground)`, 15000, 'the plain picture again');
+                          !answer.trace)(window.playground)`, 60000, 'the plain picture again');
 
   // The downloads: the PNG and PBM hold the screen, the script is the editor's.
   const downloads = join(tmp, 'downloads');

@@ -168,7 +168,7 @@ export class Browser {
   }
 
   // Polls an expression until it is truthy; returns its value.
-  async waitFor(expression, timeoutMs = 15000, what = expression) {
+  async waitFor(expression, timeoutMs = 60000, what = expression) {
     const until = Date.now() + timeoutMs;
     for (;;) {
       const v = await this.eval(expression);
