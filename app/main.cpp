@@ -351,15 +351,14 @@ int run_command(const std::vector<std::string>& args, bool demo) {
 std::optional<std::vector<std::uint8_t>> dos_file(const std::string& name, const std::string& program_dir) {
   if (name.empty() || name.size() > 12 || name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..")
     return std::nullopt;
+  // DOS names are upper case; files here are often lower case.
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (const std::string& dir : {std::string("."), program_dir}) {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
-    if (in) return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    // DOS names are upper case; files here are often lower case.
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::ifstream in_lower(dir + "/" + lower, std::ios::binary);
-    if (in_lower)
-      return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in_lower), std::istreambuf_iterator<char>());
+    for (const std::string& candidate : {name, lower}) {
+      std::vector<std::uint8_t> bytes;
+      if (host::read_input(dir + "/" + candidate, host::kMaxImageBytes, bytes).empty()) return bytes;
+    }
   }
   return std::nullopt;
 }
