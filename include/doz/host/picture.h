@@ -2,9 +2,19 @@
 // raw 32 KB of display memory. Each file is written whole under a temporary name and
 // then renamed, so a failure never leaves a partial file behind.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+namespace doz {
+
+// The 32 KB of display memory at B000:0000, rows interleaved over four banks.
+inline constexpr std::size_t kScreenBytes = 0x8000;
+using ScreenMemory = std::span<const std::uint8_t, kScreenBytes>;
+
+}  // namespace doz
 
 namespace doz::host {
 
@@ -24,7 +34,8 @@ struct PngShape {
 std::vector<std::uint8_t> png_bytes(const std::uint8_t* display, PngShape shape = {});
 std::vector<std::uint8_t> pbm_bytes(const std::uint8_t* display);
 
-// Each returns an empty string on success, else a message.
+// The forms the program's commands use: each returns an empty string on success, else a
+// message. New code uses doz::write_png and the others below, which throw doz::Error.
 std::string write_png(const std::string& path, const std::uint8_t* display, PngShape shape = {});
 std::string write_pbm(const std::string& path, const std::uint8_t* display);
 std::string write_raw(const std::string& path, const std::uint8_t* display);
@@ -33,3 +44,14 @@ std::string write_raw(const std::string& path, const std::uint8_t* display);
 std::string write_pbm_rows(const std::string& path, const std::vector<std::uint8_t>& rows);
 
 }  // namespace doz::host
+
+namespace doz {
+
+using host::PngShape;
+
+// Write the screen to a file; each throws doz::Error (with the reason) when it cannot.
+void write_png(const std::string& path, ScreenMemory screen, PngShape shape = {});
+void write_pbm(const std::string& path, ScreenMemory screen);
+void write_raw(const std::string& path, ScreenMemory screen);
+
+}  // namespace doz
