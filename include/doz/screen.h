@@ -15,8 +15,14 @@
 #include <doz/host/picture.h>
 #include <doz/host/session.h>
 
-// Where the image backend finds doz.drv when the options name none: the package sets
-// it to the installed share/doz/doz.drv (the build tree's doz.drv inside the project).
+// Where the image backend finds doz.drv when the options name none: the CMake package
+// sets it to the installed share/doz/doz.drv (the build tree's doz.drv inside the
+// project); pkg-config, which cannot pass a quoted string, gives the bare path instead.
+#if !defined(DOZ_INSTALLED_DRIVER_FILE) && defined(DOZ_INSTALLED_DRIVER_PATH)
+#define DOZ_STRINGIZE_(x) #x
+#define DOZ_STRINGIZE(x) DOZ_STRINGIZE_(x)
+#define DOZ_INSTALLED_DRIVER_FILE DOZ_STRINGIZE(DOZ_INSTALLED_DRIVER_PATH)
+#endif
 #ifndef DOZ_INSTALLED_DRIVER_FILE
 #define DOZ_INSTALLED_DRIVER_FILE ""
 #endif
