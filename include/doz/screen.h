@@ -36,10 +36,10 @@ enum class Backend : std::uint8_t {
 
 struct ScreenOptions {
   Backend backend = Backend::Native;
-  // The driver file the image backend runs; empty: the installed doz.drv.
-  std::string driver_file;
+  // The driver file the image backend runs: by default the installed doz.drv.
+  std::string driver_file = DOZ_INSTALLED_DRIVER_FILE;
   // Free paragraphs left in the DOS arena once the driver is loaded; unset: all of it.
-  std::optional<std::uint16_t> dos_memory;
+  std::optional<std::uint16_t> dos_memory = std::nullopt;
 };
 
 struct Point {
@@ -102,8 +102,8 @@ class Screen {
  public:
   // Loads the driver into a fresh simulated PC and initialises it (the driver is not yet
   // open). Throws doz::Error when the driver file cannot be run or memory is too small.
-  explicit Screen(Backend backend = Backend::Native) : Screen(ScreenOptions{backend, {}, {}}) {}
-  explicit Screen(const ScreenOptions& options, std::string_view installed_driver = DOZ_INSTALLED_DRIVER_FILE);
+  explicit Screen(Backend backend = Backend::Native) : Screen(ScreenOptions{.backend = backend}) {}
+  explicit Screen(const ScreenOptions& options);
   ~Screen();
   Screen(Screen&&) noexcept;
   Screen& operator=(Screen&&) noexcept;

@@ -72,13 +72,13 @@ driver::OpResult call_words(host::Session& s, int index, Words... w) {
 
 }  // namespace
 
-Screen::Screen(const ScreenOptions& options, std::string_view installed_driver) : backend_(options.backend) {
+Screen::Screen(const ScreenOptions& options) : backend_(options.backend) {
   host::SessionOptions so;
   so.dos_memory = options.dos_memory;
   if (backend_ == Backend::Image) {
-    std::string path = options.driver_file.empty() ? std::string(installed_driver) : options.driver_file;
-    if (path.empty()) throw Error("the image backend needs a driver file: ScreenOptions::driver_file names none");
-    so.image = screen::open_driver_file(path);
+    if (options.driver_file.empty())
+      throw Error("the image backend needs a driver file: ScreenOptions::driver_file names none");
+    so.image = screen::open_driver_file(options.driver_file);
   }
   session_ = host::Session::create(so);
   check_image(*session_);

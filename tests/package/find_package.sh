@@ -43,6 +43,8 @@ file(GLOB sources *.cpp)
 add_library(each_header OBJECT ${sources})
 target_compile_options(each_header PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror)
 target_link_libraries(each_header PRIVATE doz::doz)
+# Warnings in the headers count: they are not system headers here.
+set_target_properties(each_header PROPERTIES NO_SYSTEM_FROM_IMPORTED ON)
 EOF
 cmake -S "$tmp/headers" -B "$tmp/headers/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" > "$tmp/headers.log" 2>&1 &&
   cmake --build "$tmp/headers/build" >> "$tmp/headers.log" 2>&1 || { cat "$tmp/headers.log" >&2; fail "a header does not compile on its own"; }

@@ -202,7 +202,7 @@ TEST_P(ScreenBackends, AnswersComeBackAsValues) {
 
 TEST_P(ScreenBackends, OpeningWithoutMemoryReportsItsStatus) {
   // 0x100 free paragraphs hold no 16 KB work buffer.
-  Screen s(ScreenOptions{GetParam(), {}, 0x100});
+  Screen s(ScreenOptions{.backend = GetParam(), .dos_memory = 0x100});
   const OpenResult open = s.open_graphics();
   EXPECT_FALSE(open.ok());
   EXPECT_EQ(open.status, 8);
@@ -227,8 +227,8 @@ TEST(Screen, FailuresAreErrors) {
   Screen s;
   EXPECT_THROW(write_png("/nonexistent-folder/screen.png", s.memory()), Error);
   EXPECT_THROW(write_pbm("/nonexistent-folder/screen.pbm", s.memory()), Error);
-  EXPECT_THROW(Screen(ScreenOptions{Backend::Image, "/nonexistent-folder/doz.drv", {}}), Error);
-  EXPECT_THROW(Screen(ScreenOptions{Backend::Native, {}, 0xFFF0}), Error) << "more free memory than the PC has";
+  EXPECT_THROW(Screen(ScreenOptions{.backend = Backend::Image, .driver_file = "/nonexistent-folder/doz.drv"}), Error);
+  EXPECT_THROW(Screen(ScreenOptions{.dos_memory = 0xFFF0}), Error) << "more free memory than the PC has";
 }
 
 TEST(Screen, AnImageSessionHasNoNativeDriver) {
