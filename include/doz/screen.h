@@ -15,7 +15,7 @@
 #include <doz/host/picture.h>
 #include <doz/host/session.h>
 
-// Where the image backend finds doz.drv when the options name none: the CMake package
+// The image backend's default driver file (ScreenOptions::driver_file): the CMake package
 // sets it to the installed share/doz/doz.drv (the build tree's doz.drv inside the
 // project); pkg-config, which cannot pass a quoted string, gives the bare path instead.
 #if !defined(DOZ_INSTALLED_DRIVER_FILE) && defined(DOZ_INSTALLED_DRIVER_PATH)
