@@ -3,11 +3,12 @@
 
 #include <png.h>
 
-#include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
 #include <doz/error.h>
+#include "host/output_files.h"
 #include "raster/frame_buffer.h"
 
 namespace doz::host {
@@ -17,36 +18,11 @@ namespace {
 constexpr int kWidth = 720;
 constexpr int kHeight = 348;
 
-struct File {
-  std::FILE* f = nullptr;
-  ~File() {
-    if (f) std::fclose(f);
-  }
-};
-
-std::string temp_name(const std::string& path) { return path + ".doz-tmp"; }
-
-std::string finish(File& file, const std::string& path, bool ok) {
-  const std::string temp = temp_name(path);
-  if (ok && std::fflush(file.f) != 0) ok = false;
-  if (std::fclose(file.f) != 0) ok = false;
-  file.f = nullptr;
-  if (!ok) {
-    std::remove(temp.c_str());
-    return "cannot write " + path;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::string m = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(temp.c_str());
-    return m;
-  }
-  return {};
-}
-
-std::string open_temp(File& file, const std::string& path) {
-  file.f = std::fopen(temp_name(path).c_str(), "wb");
-  if (!file.f) return "cannot write " + path + ": " + std::strerror(errno);
-  return {};
+std::string write_one(const std::string& path, std::vector<std::uint8_t> bytes) {
+  if (bytes.empty()) return "cannot write " + path + ": the PNG could not be encoded";
+  OutputFiles files;
+  files.add(path, std::move(bytes));
+  return files.write();
 }
 
 }  // namespace
@@ -58,34 +34,28 @@ std::vector<std::uint8_t> screen_rows(const std::uint8_t* display) {
   return rows;
 }
 
-std::string write_pbm(const std::string& path, const std::uint8_t* display) {
-  return write_pbm_rows(path, screen_rows(display));
-}
-
-std::string write_pbm_rows(const std::string& path, const std::vector<std::uint8_t>& rows) {
-  File file;
-  if (auto e = open_temp(file, path); !e.empty()) return e;
-  const auto height = static_cast<int>(rows.size() / raster::kRowBytes);
-  bool ok = std::fprintf(file.f, "P4\n%d %d\n", kWidth, height) > 0 &&
-            (rows.empty() || std::fwrite(rows.data(), 1, rows.size(), file.f) == rows.size());
-  return finish(file, path, ok);
-}
-
-std::vector<std::uint8_t> pbm_bytes(const std::uint8_t* display) {
+std::vector<std::uint8_t> pbm_rows_bytes(const std::vector<std::uint8_t>& rows) {
   char header[32];
-  const int n = std::snprintf(header, sizeof header, "P4\n%d %d\n", kWidth, kHeight);
+  const auto height = static_cast<int>(rows.size() / raster::kRowBytes);
+  const int n = std::snprintf(header, sizeof header, "P4\n%d %d\n", kWidth, height);
   std::vector<std::uint8_t> out(header, header + n);
-  const auto rows = screen_rows(display);
   out.insert(out.end(), rows.begin(), rows.end());
   return out;
 }
 
-std::string write_raw(const std::string& path, const std::uint8_t* display) {
-  File file;
-  if (auto e = open_temp(file, path); !e.empty()) return e;
-  bool ok = std::fwrite(display, 1, raster::kDisplayBytes, file.f) == raster::kDisplayBytes;
-  return finish(file, path, ok);
+std::vector<std::uint8_t> pbm_bytes(const std::uint8_t* display) { return pbm_rows_bytes(screen_rows(display)); }
+
+std::vector<std::uint8_t> raw_bytes(const std::uint8_t* display) {
+  return std::vector<std::uint8_t>(display, display + raster::kDisplayBytes);
 }
+
+std::string write_pbm(const std::string& path, const std::uint8_t* display) { return write_one(path, pbm_bytes(display)); }
+
+std::string write_pbm_rows(const std::string& path, const std::vector<std::uint8_t>& rows) {
+  return write_one(path, pbm_rows_bytes(rows));
+}
+
+std::string write_raw(const std::string& path, const std::uint8_t* display) { return write_one(path, raw_bytes(display)); }
 
 std::vector<std::uint8_t> png_bytes(const std::uint8_t* display, PngShape shape) {
   const auto screen = screen_rows(display);
@@ -134,11 +104,7 @@ std::vector<std::uint8_t> png_bytes(const std::uint8_t* display, PngShape shape)
 }
 
 std::string write_png(const std::string& path, const std::uint8_t* display, PngShape shape) {
-  File file;
-  if (auto e = open_temp(file, path); !e.empty()) return e;
-  const auto bytes = png_bytes(display, shape);
-  const bool ok = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.f) == bytes.size();
-  return finish(file, path, ok);
+  return write_one(path, png_bytes(display, shape));
 }
 
 }  // namespace doz::host

@@ -44,7 +44,7 @@ bool draw(Screen& s, const Statement& st) {
   };
   for (const Literal& l : a)
     if (l.kind == Literal::Kind::Address) return false;
-  const std::string& n = st.name;
+  const std::string_view n = st.name;
   if (n == "init_driver") return false;
   if (n == "open_graphics") (void)s.open_graphics(u(1));
   else if (n == "alloc_buffers") (void)s.alloc_buffers(u(1));

@@ -23,6 +23,8 @@ struct MzFile {
 
 // Parses the bytes of an MZ file; on a malformed file returns none with `error` set.
 std::optional<MzFile> parse_mz(const std::vector<std::uint8_t>& bytes, std::string& error);
+// Reads and parses the file at `path` (at most host::kMaxImageBytes); on failure
+// `error` is "cannot read PATH: why" or "PATH: what is wrong".
 std::optional<MzFile> read_mz(const std::string& path, std::string& error);
 
 }  // namespace doz::emulator

@@ -1,6 +1,6 @@
 // Writing the screen out: PNG (one bit, set pixels light on dark), binary PBM, and the
-// raw 32 KB of display memory. Each file is written whole under a temporary name and
-// then renamed, so a failure never leaves a partial file behind.
+// raw 32 KB of display memory. The write_* helpers write one file as OutputFiles
+// (host/output_files.h) does, so a failure never leaves a partial file behind.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +33,9 @@ struct PngShape {
 // and a binary PBM of the screen.
 std::vector<std::uint8_t> png_bytes(const std::uint8_t* display, PngShape shape = {});
 std::vector<std::uint8_t> pbm_bytes(const std::uint8_t* display);
+// `rows` (90 bytes each) as a binary PBM 720 pixels wide, and the 32 KB of display memory.
+std::vector<std::uint8_t> pbm_rows_bytes(const std::vector<std::uint8_t>& rows);
+std::vector<std::uint8_t> raw_bytes(const std::uint8_t* display);
 
 // The forms the program's commands use: each returns an empty string on success, else a
 // message. New code uses doz::write_png and the others below, which throw doz::Error.
