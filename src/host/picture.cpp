@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <doz/error.h>
 #include "host/output_files.h"
 #include "host/png_encoding.h"
 #include "raster/frame_buffer.h"
@@ -113,3 +114,19 @@ std::string write_png(const std::string& path, const std::uint8_t* display, PngS
 }
 
 }  // namespace doz::host
+
+namespace doz {
+
+namespace {
+void check(const std::string& failure) {
+  if (!failure.empty()) throw Error(failure);
+}
+}  // namespace
+
+void write_png(const std::string& path, ScreenMemory screen, PngShape shape) {
+  check(host::write_png(path, screen.data(), shape));
+}
+void write_pbm(const std::string& path, ScreenMemory screen) { check(host::write_pbm(path, screen.data())); }
+void write_raw(const std::string& path, ScreenMemory screen) { check(host::write_raw(path, screen.data())); }
+
+}  // namespace doz

@@ -2,11 +2,21 @@
 // raw 32 KB of display memory. The write_* helpers write one file as OutputFiles
 // (host/output_files.h) does, so a failure never leaves a partial file behind.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <doz/platform/adapter.h>
+
+namespace doz {
+
+// The 32 KB of display memory at B000:0000, rows interleaved over four banks.
+inline constexpr std::size_t kScreenBytes = 0x8000;
+using ScreenMemory = std::span<const std::uint8_t, kScreenBytes>;
+
+}  // namespace doz
 
 namespace doz::host {
 
@@ -29,7 +39,8 @@ std::vector<std::uint8_t> pbm_bytes(const std::uint8_t* display);
 std::vector<std::uint8_t> pbm_rows_bytes(const std::vector<std::uint8_t>& rows);
 std::vector<std::uint8_t> raw_bytes(const std::uint8_t* display);
 
-// Each returns an empty string on success, else a message.
+// The forms the program's commands use: each returns an empty string on success, else a
+// message. New code uses doz::write_png and the others below, which throw doz::Error.
 std::string write_png(const std::string& path, const std::uint8_t* display, PngShape shape = {});
 std::string write_pbm(const std::string& path, const std::uint8_t* display);
 std::string write_raw(const std::string& path, const std::uint8_t* display);
@@ -44,3 +55,14 @@ std::string write_pbm(const std::string& path, const platform::ScannedPicture& p
 std::string write_pbm_rows(const std::string& path, const std::vector<std::uint8_t>& rows);
 
 }  // namespace doz::host
+
+namespace doz {
+
+using host::PngShape;
+
+// Write the screen to a file; each throws doz::Error (with the reason) when it cannot.
+void write_png(const std::string& path, ScreenMemory screen, PngShape shape = {});
+void write_pbm(const std::string& path, ScreenMemory screen);
+void write_raw(const std::string& path, ScreenMemory screen);
+
+}  // namespace doz
