@@ -67,6 +67,29 @@ void register_lines() {
     });
   }
 
+  // Many short lines, one call each: the fixed cost of a world line against the
+  // naive loop.
+  add("short_lines/1000/doz", [](benchmark::State& s) {
+    BenchHost h;
+    std::vector<Words> calls;
+    for (const figures::Segment& l : figures::short_lines()) calls.push_back(words({l.x1, l.y1, l.x2, l.y2}));
+    for (const Words& w : calls) h.call(op("line"), w);
+    const double px = h.set_pixels();
+    h.clear_screen();
+    for (auto _ : s)
+      for (const Words& w : calls) h.call(op("line"), w);
+    report(s, px);
+  });
+  add("short_lines/1000/pixel", [](benchmark::State& s) {
+    BenchHost h;
+    const std::vector<figures::Segment> lines = figures::short_lines();
+    for (auto _ : s) {
+      for (const figures::Segment& l : lines) reference::line(h.fb(), l.x1, l.y1, l.x2, l.y2);
+      benchmark::ClobberMemory();
+    }
+    report(s, 0);
+  });
+
   for (const figures::Segment& l : figures::kStyledLines)
     add_doz(std::string("styled_line/") + l.name, op("styled_line"), words({l.x1, l.y1, l.x2, l.y2}));
   for (const figures::Segment& l : figures::kWideLines)
