@@ -92,12 +92,15 @@ void scan_edge(SpanTable& t, PixelPoint p, PixelPoint q) {
 }
 
 bool span_fill(Driver& d, state::Point a, state::Point b, state::Point c, state::Point corner_d) {
-  SpanTable t;
-  if (!start_span_table(d, t)) return false;
   const PixelPoint pa = map_corner(d, a);
   const PixelPoint pb = map_corner(d, b);
   const PixelPoint pc = map_corner(d, c);
   const PixelPoint pe = map_corner(d, corner_d);
+  // Every edge, clipped or not, lies between the corners' rows.
+  SpanTable t;
+  if (!start_span_table(d, t, min32(min32(pa.row, pb.row), min32(pc.row, pe.row)),
+                        max32(max32(pa.row, pb.row), max32(pc.row, pe.row))))
+    return false;
   scan_edge(t, pa, pc);
   scan_edge(t, pa, pb);
   scan_edge(t, pb, pe);

@@ -60,19 +60,30 @@ void draw_round_ends(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x
 // offset toward the segment until it is reached, then the segment itself.
 void diagonal_band(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
                    std::int32_t ox, std::int32_t oy) {
+  // Every line of the band lies within one unit beyond the offset copies of the
+  // segment; when all of that is inside the window no line needs clipping.
+  const state::ClipWindow& w = d.state.window;
+  const std::int32_t reach_x = abs32(ox) + 1;
+  const std::int32_t reach_y = abs32(oy) + 1;
+  const bool inside = min32(x1, x2) - reach_x >= w.xmin && max32(x1, x2) + reach_x <= w.xmax &&
+                      min32(y1, y2) - reach_y >= w.ymin && max32(y1, y2) + reach_y <= w.ymax;
+  auto band_line = [&d, inside](std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+    if (inside) lines::draw_inside(d, {wrap16(ax), wrap16(ay)}, {wrap16(bx), wrap16(by)});
+    else lines::line(d, wrap16(ax), wrap16(ay), wrap16(bx), wrap16(by));
+  };
   std::int32_t u = ox;
   std::int32_t v = oy;
   const std::int32_t sx = -sign_of(ox);
   const std::int32_t sy = -sign_of(oy);
   do {
-    lines::line(d, wrap16(x1 - u), wrap16(y1 - v - sy), wrap16(x2 - u - sx), wrap16(y2 - v));
-    lines::line(d, wrap16(x1 - u), wrap16(y1 - v), wrap16(x2 - u), wrap16(y2 - v));
-    lines::line(d, wrap16(x1 + u + sx), wrap16(y1 + v), wrap16(x2 + u), wrap16(y2 + v + sy));
-    lines::line(d, wrap16(x1 + u), wrap16(y1 + v), wrap16(x2 + u), wrap16(y2 + v));
+    band_line(x1 - u, y1 - v - sy, x2 - u - sx, y2 - v);
+    band_line(x1 - u, y1 - v, x2 - u, y2 - v);
+    band_line(x1 + u + sx, y1 + v, x2 + u, y2 + v + sy);
+    band_line(x1 + u, y1 + v, x2 + u, y2 + v);
     u += sx;
     v += sy;
   } while (v != 0);
-  lines::line(d, x1, y1, x2, y2);
+  band_line(x1, y1, x2, y2);
 }
 
 }  // namespace

@@ -40,11 +40,25 @@ void horizontal_span(platform::DisplayByte* fb, int x1, int y, int x2) {
 }
 
 // Screen pixels, 0 <= x <= 719, 0 <= y1 <= y2 <= 351: one mask walked down the banks.
+// Rows up to the next group of four are stepped one by one; each whole group is then
+// four writes, one per bank, at the same offset within the bank.
 template <class Op>
 void vertical_run(platform::DisplayByte* fb, int x, int y1, int y2) {
   std::uint16_t offset = byte_address(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y1));
   const std::uint8_t mask = BitMasks[x & 7];
-  for (int count = y2 - y1 + 1; count > 0; --count) {
+  int count = y2 - y1 + 1;
+  for (int lead = (4 - (y1 & 3)) & 3; lead > 0 && count > 0; --lead, --count) {
+    Op::apply(fb[offset], mask);
+    offset = next_row(offset);
+  }
+  for (; count >= 4; count -= 4) {
+    Op::apply(fb[offset], mask);
+    Op::apply(fb[offset + 0x2000], mask);
+    Op::apply(fb[offset + 0x4000], mask);
+    Op::apply(fb[offset + 0x6000], mask);
+    offset = static_cast<std::uint16_t>(offset + raster::kRowBytes);
+  }
+  for (; count > 0; --count) {
     Op::apply(fb[offset], mask);
     offset = next_row(offset);
   }
@@ -168,6 +182,12 @@ void cut_to_screen(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1, 
     walk_on_screen(l, kLastAddressableRow, raster::kLastColumn,
                    [&](std::int32_t a, std::int32_t b, std::int32_t) { plot(b, a); });
   }
+}
+
+// A span already on the screen, x1 <= x2: the horizontal path without the tests.
+template <class Op>
+void span(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y) {
+  horizontal_span<Op>(d.fb, x1, y, x2);
 }
 
 // screen_line: horizontal, vertical, exact diagonal, x-major, y-major, in that order.

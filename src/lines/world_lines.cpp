@@ -30,6 +30,11 @@ void line_rel(Driver& d, std::int16_t dx, std::int16_t dy) {
   d.state.current = p2;
   const state::ClipWindow& w = d.state.window;
 
+  // Both ends inside: every path below would leave the segment as it is.
+  if (inside(w, p1) && inside(w, p2)) {
+    draw_inside(d, p1, p2);
+    return;
+  }
   if (dx == 0) {
     if (p1.x < w.xmin || p1.x > w.xmax) return;
     std::int16_t lo = std::min(p1.y, p2.y);
@@ -47,16 +52,7 @@ void line_rel(Driver& d, std::int16_t dx, std::int16_t dy) {
   } else if (!clip_line(w, p1, p2)) {
     return;
   }
-
-  ScreenSegment s = map_segment(d, p1, p2);
-  if (s.single_pixel()) {
-    raster::plot_pixel(d, s.x1, s.y1);
-    return;
-  }
-  // screen_line wants horizontal and vertical lines from their smaller end.
-  if (s.x1 == s.x2 && s.y1 > s.y2) std::swap(s.y1, s.y2);
-  if (s.y1 == s.y2 && s.x1 > s.x2) std::swap(s.x1, s.x2);
-  screen_line(d, s.x1, s.y1, s.x2, s.y2);
+  draw_inside(d, p1, p2);
 }
 
 void line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {

@@ -20,6 +20,11 @@ inline ScreenSegment map_segment(const Driver& d, state::Point p1, state::Point 
           state::map_row(d, p2.y)};
 }
 
+// The point lies in the window or on its edge.
+constexpr bool inside(const state::ClipWindow& w, state::Point p) {
+  return p.x >= w.xmin && p.x <= w.xmax && p.y >= w.ymin && p.y <= w.ymax;
+}
+
 // CurrentPoint + (dx, dy), both coordinates wrapping at 16 bits.
 inline state::Point offset_point(state::Point p, std::int16_t dx, std::int16_t dy) {
   return {static_cast<std::int16_t>(p.x + dx), static_cast<std::int16_t>(p.y + dy)};
