@@ -2,10 +2,11 @@
 // or two row pairs to the world line routine, which clips and maps every span.
 #include "curves/filled_circle.h"
 
+#include <doz/lines/line_mode.h>
+#include <doz/lines/world_lines.h>
 #include "curves/arith.h"
 #include "curves/zoom.h"
-#include "lines/line_mode.h"
-#include "lines/world_lines.h"
+#include "lines/world_segment.h"
 #include "raster/frame_buffer.h"
 
 namespace doz::curves {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "emulator/real_image.h"
-#include "platform/pc.h"
+#include <doz/emulator/real_image.h>
+#include <doz/platform/pc.h>
 
 namespace doz::testing {
 namespace {
