@@ -187,7 +187,8 @@ void thick_segment_odd(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t
     case Direction::General:
       // Without a WorkBuffer there is nowhere to build the table: the figure is left
       // out whole, ends included, rather than drawn as two loose discs.
-      body_drawn = span_fill(d, a, b, c, e);
+      body_drawn = span_fill(d, a, b, c, e,
+                             RoundEnds{{x1, y1}, {x2, y2}, style == SegmentStyle::Rounded && h >= 2 ? h : 0});
       break;
   }
   if (body_drawn && style == SegmentStyle::Rounded && h >= 2) draw_round_ends(d, x1, y1, x2, y2, h);
