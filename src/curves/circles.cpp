@@ -15,49 +15,42 @@ namespace doz::curves {
 
 namespace {
 
-// The eight images of an octant point of a figure wholly inside the window and on the
-// screen at zoom 1, plotted at their pixels without the tests of plot_offset_point.
-// (column, row) is the centre's pixel; the images are those of plot_eight_way.
-void plot_eight_on_screen(Driver& d, ObroundShape shape, std::int32_t straight, std::int32_t column,
-                          std::int32_t row, std::int32_t px, std::int32_t py) {
+// The outline of a figure wholly inside the window and on the screen at zoom 1: the
+// recurrence of trace_outline, each octant point's eight images (those of
+// plot_eight_way) plotted straight at their pixels under the combining step Op. (column,
+// row) is the centre's pixel; the four rows of a step are looked up once.
+template <class Op>
+void trace_on_screen(Driver& d, ObroundShape shape, std::int32_t straight, std::int32_t column,
+                     std::int32_t row, std::int32_t r) {
   const std::int32_t wide = shape == ObroundShape::Wide ? straight : 0;
   const std::int32_t tall = shape == ObroundShape::Tall ? straight : 0;
   const std::int32_t right = column + wide;  // centres of the right and left halves
   const std::int32_t left = column - wide;
   const std::int32_t lower = row + tall;  // and of the lower and upper halves
   const std::int32_t upper = row - tall;
-  auto plot = [&d](std::int32_t c, std::int32_t r) {
-    platform::DisplayByte& byte = d.fb[raster::byte_address(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r))];
-    const std::uint8_t mask = raster::BitMasks[static_cast<std::uint32_t>(c) & 7];
-    byte = static_cast<std::uint8_t>((byte & (static_cast<std::uint8_t>(~mask) | d.fast_plot_keep)) ^ mask);
+  platform::DisplayByte* fb = d.fb;
+  auto plot = [fb](std::uint16_t row_start, std::int32_t c) {
+    Op::apply(fb[row_start + (static_cast<std::uint32_t>(c) >> 3)], raster::BitMasks[static_cast<std::uint32_t>(c) & 7]);
   };
-  plot(right + px, lower + py);  // (X, Y)
-  plot(right + py, lower + px);  // (Y, X)
-  plot(right + py, upper - px);  // (Y, -X)
-  plot(left - py, upper - px);   // (-Y, -X)
-  plot(left - py, lower + px);   // (-Y, X)
-  plot(right + px, upper - py);  // (X, -Y)
-  plot(left - px, upper - py);   // (-X, -Y)
-  plot(left - px, lower + py);   // (-X, Y)
-}
-
-// The midpoint recurrence of the outline, one plot_eight_way per octant step. Like the
-// filled circle's, it runs in 32 bits so that large radii keep their shape. `on_screen`:
-// the figure lies wholly inside the window and on the screen at zoom 1.
-void trace_outline(Driver& d, ObroundShape shape, std::int16_t straight, std::int32_t r, bool on_screen) {
-  const state::ClipWindow& w = d.state.window;
-  const std::int32_t column = std::int32_t{d.state.current.x} - w.xmin + d.state.offset.x;
-  const std::int32_t row = std::int32_t{d.state.current.y} - w.ymin + d.state.offset.y;
+  auto eight = [&](std::int32_t px, std::int32_t py) {
+    const std::uint16_t below_y = raster::RowTable[static_cast<std::uint32_t>(lower + py)];
+    const std::uint16_t below_x = raster::RowTable[static_cast<std::uint32_t>(lower + px)];
+    const std::uint16_t above_x = raster::RowTable[static_cast<std::uint32_t>(upper - px)];
+    const std::uint16_t above_y = raster::RowTable[static_cast<std::uint32_t>(upper - py)];
+    plot(below_y, right + px);  // (X, Y)
+    plot(below_x, right + py);  // (Y, X)
+    plot(above_x, right + py);  // (Y, -X)
+    plot(above_x, left - py);   // (-Y, -X)
+    plot(below_x, left - py);   // (-Y, X)
+    plot(above_y, right + px);  // (X, -Y)
+    plot(above_y, left - px);   // (-X, -Y)
+    plot(below_y, left - px);   // (-X, Y)
+  };
   std::int32_t px = 0;
   std::int32_t py = r;
   std::int32_t decision = 1 - r;
   std::int32_t e = 1;
   std::int32_t s = 1 - 2 * r;
-  raster::select_frame_buffer(d);
-  auto eight = [&](std::int32_t a, std::int32_t b) {
-    if (on_screen) plot_eight_on_screen(d, shape, straight, column, row, a, b);
-    else plot_eight_way(d, shape, straight, static_cast<std::int16_t>(a), static_cast<std::int16_t>(b));
-  };
   for (;;) {
     eight(px, py);
     e += 2;
@@ -72,6 +65,34 @@ void trace_outline(Driver& d, ObroundShape shape, std::int16_t straight, std::in
     ++px;
     if (px < py) continue;
     if (px == py) eight(px, py);
+    break;
+  }
+}
+
+// The midpoint recurrence of the outline, one plot_eight_way per octant step. Like the
+// filled circle's, it runs in 32 bits so that large radii keep their shape.
+void trace_outline(Driver& d, ObroundShape shape, std::int16_t straight, std::int32_t r) {
+  std::int32_t px = 0;
+  std::int32_t py = r;
+  std::int32_t decision = 1 - r;
+  std::int32_t e = 1;
+  std::int32_t s = 1 - 2 * r;
+  raster::select_frame_buffer(d);
+  for (;;) {
+    plot_eight_way(d, shape, straight, static_cast<std::int16_t>(px), static_cast<std::int16_t>(py));
+    e += 2;
+    if (decision < 0) {
+      s += 2;
+      decision += e;
+    } else {
+      s += 4;
+      decision += s;
+      --py;
+    }
+    ++px;
+    if (px < py) continue;
+    if (px == py)
+      plot_eight_way(d, shape, straight, static_cast<std::int16_t>(px), static_cast<std::int16_t>(py));
     break;
   }
 }
@@ -153,7 +174,9 @@ void obround(Driver& d, std::int16_t x, std::int16_t y, std::int16_t a, std::int
   const bool on_screen = d.state.zoom == 1 && std::int32_t{x} - a >= w.xmin && std::int32_t{x} + a <= w.xmax &&
                          std::int32_t{y} - b >= w.ymin && std::int32_t{y} + b <= w.ymax && column - a >= 0 &&
                          column + a <= raster::kLastColumn && row - b >= 0 && row + b <= raster::kLastRow;
-  trace_outline(d, shape, straight, r, on_screen);
+  if (!on_screen) trace_outline(d, shape, straight, r);
+  else if (d.write_mode == raster::WriteMode::Or) trace_on_screen<raster::OrOp>(d, shape, straight, column, row, r);
+  else trace_on_screen<raster::XorOp>(d, shape, straight, column, row, r);
 }
 
 void obround_rel(Driver& d, std::int16_t dx, std::int16_t dy, std::int16_t a, std::int16_t b,

@@ -8,6 +8,8 @@
 #include "curves/zoom.h"
 #include "lines/world_segment.h"
 #include "raster/frame_buffer.h"
+#include "state/mapping.h"
+#include "state/zoom_span.h"
 
 namespace doz::curves {
 
@@ -32,8 +34,8 @@ void row_pair(Driver& d, std::int16_t x, std::int16_t y, std::int32_t p, std::in
   lines::line(d, left, above, right, above);
 }
 
-// The disc of a pixel radius rp about (x, y) at zoom 1, wholly on the screen: each span
-// straight to the rasteriser. Columns and rows are the world values moved by the mapping.
+// The disc of a pixel radius rp about the centre's pixel, wholly on the screen: each
+// span straight to the rasteriser.
 void row_pair_on_screen(Driver& d, std::int32_t column, std::int32_t row, std::int32_t p, std::int32_t q) {
   const auto left = static_cast<std::int16_t>(column - q);
   const auto right = static_cast<std::int16_t>(column + q);
@@ -58,12 +60,19 @@ void filled_circle(Driver& d, std::int16_t x, std::int16_t y, std::int16_t r) {
   const std::int32_t reach = rp * z;
   const bool inside = std::int32_t{x} - reach >= w.xmin && std::int32_t{x} + reach <= w.xmax &&
                       std::int32_t{y} - reach >= w.ymin && std::int32_t{y} + reach <= w.ymax;
-  // At zoom 1 an inside disc whose pixels are all on the screen needs no mapping per span.
-  const std::int32_t column = std::int32_t{x} - w.xmin + d.state.offset.x;
-  const std::int32_t row = std::int32_t{y} - w.ymin + d.state.offset.y;
-  const bool on_screen = inside && d.state.zoom == 1 && column - rp >= 0 &&
-                         column + rp <= raster::kLastColumn && row - rp >= 0 &&
-                         row + rp <= raster::kLastRow;
+  // An inside disc whose pixels are all on the screen needs no mapping per span where
+  // the mapping is exactly v / ZoomFactor over the disc (always at zoom 1; at other
+  // factors within the part of the ZoomTable that set_zoom built): span (p, q) is then
+  // the centre's pixel moved by p rows and q columns.
+  const bool exact = d.state.zoom == 1 || d.state.zoom_table == 0 ||
+                     (d.state.table_zoom == d.state.zoom && std::int32_t{x} + reach - w.xmin < state::zoom_span(d) &&
+                      std::int32_t{y} + reach - w.ymin < state::zoom_span(d));
+  const std::int32_t column =
+      inside ? std::int32_t{state::zoom_map(d, static_cast<std::uint16_t>(x - w.xmin))} + d.state.offset.x : 0;
+  const std::int32_t row =
+      inside ? std::int32_t{state::zoom_map(d, static_cast<std::uint16_t>(y - w.ymin))} + d.state.offset.y : 0;
+  const bool on_screen = inside && exact && column - rp >= 0 && column + rp <= raster::kLastColumn &&
+                         row - rp >= 0 && row + rp <= raster::kLastRow;
   std::int32_t last_p = 0;  // the last row pair drawn, for CurrentPoint
   std::int32_t last_q = 0;
   auto pair = [&](std::int32_t p, std::int32_t q) {

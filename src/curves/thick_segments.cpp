@@ -68,9 +68,27 @@ void diagonal_band(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
   const std::int32_t reach_y = abs32(oy) + 1;
   const bool inside = min32(x1, x2) - reach_x >= w.xmin && max32(x1, x2) + reach_x <= w.xmax &&
                       min32(y1, y2) - reach_y >= w.ymin && max32(y1, y2) + reach_y <= w.ymax;
-  auto band_line = [&d, inside](std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
-    if (inside) lines::draw_inside(d, {wrap16(ax), wrap16(ay)}, {wrap16(bx), wrap16(by)});
-    else lines::line(d, wrap16(ax), wrap16(ay), wrap16(bx), wrap16(by));
+  // Above zoom 1 several world diagonals map to the same pixels. Setting pixels that
+  // are already set changes nothing, so in OR mode a line whose pixels were among the
+  // last few drawn is left out; XOR mode draws every one, as each changes the screen.
+  const bool skip_repeats = inside && d.state.zoom != 1 && d.write_mode == raster::WriteMode::Or;
+  lines::ScreenSegment recent[8] = {};
+  std::uint8_t recent_count = 0;
+  std::uint8_t recent_next = 0;
+  auto band_line = [&](std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+    if (!inside) {
+      lines::line(d, wrap16(ax), wrap16(ay), wrap16(bx), wrap16(by));
+      return;
+    }
+    const lines::ScreenSegment s = lines::map_segment(d, {wrap16(ax), wrap16(ay)}, {wrap16(bx), wrap16(by)});
+    if (skip_repeats) {
+      for (std::uint8_t i = 0; i < recent_count; ++i)
+        if (recent[i] == s) return;
+      recent[recent_next] = s;
+      recent_next = static_cast<std::uint8_t>((recent_next + 1) & 7);
+      if (recent_count < 8) ++recent_count;
+    }
+    lines::draw_mapped(d, s);
   };
   std::int32_t u = ox;
   std::int32_t v = oy;

@@ -15,6 +15,7 @@ namespace doz::lines {
 struct ScreenSegment {
   std::int16_t x1, y1, x2, y2;  // screen pixels
   bool single_pixel() const { return x1 == x2 && y1 == y2; }
+  friend constexpr bool operator==(ScreenSegment, ScreenSegment) = default;
 };
 
 // Both points must lie in the ClipWindow.
@@ -36,8 +37,7 @@ inline state::Point offset_point(state::Point p, std::int16_t dx, std::int16_t d
 // The drawing step of line_rel for a segment with both ends in the window: mapped, then
 // one pixel by plot_pixel or the line by screen_line. CurrentPoint is not touched. The
 // curves call it for lines they have already found inside the window.
-inline void draw_inside(Driver& d, state::Point p1, state::Point p2) {
-  ScreenSegment s = map_segment(d, p1, p2);
+inline void draw_mapped(Driver& d, ScreenSegment s) {
   if (s.single_pixel()) {
     raster::plot_pixel(d, s.x1, s.y1);
     return;
@@ -47,5 +47,6 @@ inline void draw_inside(Driver& d, state::Point p1, state::Point p2) {
   if (s.y1 == s.y2 && s.x1 > s.x2) std::swap(s.x1, s.x2);
   screen_line(d, s.x1, s.y1, s.x2, s.y2);
 }
+inline void draw_inside(Driver& d, state::Point p1, state::Point p2) { draw_mapped(d, map_segment(d, p1, p2)); }
 
 }  // namespace doz::lines
