@@ -51,8 +51,10 @@ void trace_on_screen(Driver& d, ObroundShape shape, std::int32_t straight, std::
   std::int32_t decision = 1 - r;
   std::int32_t e = 1;
   std::int32_t s = 1 - 2 * r;
-  for (;;) {
+  // One place that plots, so that the compiler keeps the eight writes in the loop.
+  for (bool last = false;;) {
     eight(px, py);
+    if (last) break;
     e += 2;
     if (decision < 0) {
       s += 2;
@@ -64,8 +66,8 @@ void trace_on_screen(Driver& d, ObroundShape shape, std::int32_t straight, std::
     }
     ++px;
     if (px < py) continue;
-    if (px == py) eight(px, py);
-    break;
+    if (px > py) break;
+    last = true;  // X = Y: its images once more
   }
 }
 

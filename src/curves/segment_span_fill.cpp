@@ -4,6 +4,7 @@
 // row. At zoom 1 this is the walk in world units moved by the mapping.
 #include "curves/segment_span_fill.h"
 
+#include <doz/lines/line_mode.h>
 #include "curves/arith.h"
 #include "curves/zoom.h"
 #include "lines/clip_line.h"
@@ -189,8 +190,8 @@ bool span_fill(Driver& d, state::Point a, state::Point b, state::Point c, state:
     if (left > raster::kLastColumn || right < 0) continue;
     if (left < 0) left = 0;
     if (right > raster::kLastColumn) right = raster::kLastColumn;
-    const auto row = static_cast<std::int16_t>(t.first_row + i);
-    lines::screen_line(d, left, row, right, row);
+    // Clamped to the screen's columns, on one of its rows: no tests needed.
+    d.line_mode->span(d, left, right, static_cast<std::int16_t>(t.first_row + i));
   }
   return true;
 }

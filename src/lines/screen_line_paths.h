@@ -107,12 +107,14 @@ void x_major(platform::DisplayByte* fb, int x1, int y1, int x2, int y2) {
   int d = 2 * dy - dx;
   int x = x1;
   int y = y1;
+  std::uint16_t row = raster::RowTable[static_cast<std::uint16_t>(y)];  // looked up when y moves
   for (;;) {
-    Op::apply(fb[byte_address(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y))], BitMasks[x & 7]);
+    Op::apply(fb[row + (static_cast<unsigned>(x) >> 3)], BitMasks[x & 7]);
     if (x >= x2) return;
     ++x;
     if (d > 0) {
       y += s;
+      row = raster::RowTable[static_cast<std::uint16_t>(y)];
       d += diagonal;
     } else {
       d += straight;
