@@ -176,9 +176,9 @@ void obround(Driver& d, std::int16_t x, std::int16_t y, std::int16_t a, std::int
   const bool on_screen = d.state.zoom == 1 && std::int32_t{x} - a >= w.xmin && std::int32_t{x} + a <= w.xmax &&
                          std::int32_t{y} - b >= w.ymin && std::int32_t{y} + b <= w.ymax && column - a >= 0 &&
                          column + a <= raster::kLastColumn && row - b >= 0 && row + b <= raster::kLastRow;
-  if (!on_screen) trace_outline(d, shape, straight, r);
-  else if (d.write_mode == raster::WriteMode::Or) trace_on_screen<raster::OrOp>(d, shape, straight, column, row, r);
-  else trace_on_screen<raster::XorOp>(d, shape, straight, column, row, r);
+  // The direct form in OR mode only: one copy of it keeps the real image small.
+  if (on_screen && d.write_mode == raster::WriteMode::Or) trace_on_screen<raster::OrOp>(d, shape, straight, column, row, r);
+  else trace_outline(d, shape, straight, r);
 }
 
 void obround_rel(Driver& d, std::int16_t dx, std::int16_t dy, std::int16_t a, std::int16_t b,

@@ -39,54 +39,43 @@ void horizontal_span(platform::DisplayByte* fb, int x1, int y, int x2) {
   Op::apply(p[whole], RightEdgeMasks[c & 7]);
 }
 
-// Screen pixels, 0 <= x <= 719, 0 <= y1 <= y2 <= 351: one mask walked down the banks.
-// Rows up to the next group of four are stepped one by one; each whole group is then
-// four writes, one per bank, at the same offset within the bank.
+// Screen pixels, 0 <= x <= 719, 0 <= y1 <= y2 <= 351: one mask walked down the banks,
+// one bank after the other. The rows of one bank lie 90 bytes apart; rows next to each
+// other lie 8 KB apart, and writes that alternate between addresses a multiple of 4 KB
+// apart stall the processor on each other.
 template <class Op>
 void vertical_run(platform::DisplayByte* fb, int x, int y1, int y2) {
-  std::uint16_t offset = byte_address(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y1));
   const std::uint8_t mask = BitMasks[x & 7];
-  int count = y2 - y1 + 1;
-  for (int lead = (4 - (y1 & 3)) & 3; lead > 0 && count > 0; --lead, --count) {
-    Op::apply(fb[offset], mask);
-    offset = next_row(offset);
-  }
-  for (; count >= 4; count -= 4) {
-    Op::apply(fb[offset], mask);
-    Op::apply(fb[offset + 0x2000], mask);
-    Op::apply(fb[offset + 0x4000], mask);
-    Op::apply(fb[offset + 0x6000], mask);
-    offset = static_cast<std::uint16_t>(offset + raster::kRowBytes);
-  }
-  for (; count > 0; --count) {
-    Op::apply(fb[offset], mask);
-    offset = next_row(offset);
+  for (int bank = 0; bank < 4; ++bank) {
+    const int y = y1 + ((bank - y1) & 3);  // the first row from y1 on in this bank
+    if (y > y2) continue;
+    std::uint16_t offset = byte_address(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+    for (int n = ((y2 - y) >> 2) + 1; n > 0; --n) {
+      Op::apply(fb[offset], mask);
+      offset = static_cast<std::uint16_t>(offset + raster::kRowBytes);
+    }
   }
 }
 
-// Screen pixels, both ends on screen, |x2 - x1| = |y2 - y1|: run downward, the byte
-// address stepped by the bank step, the bit offset by the column step.
+// Screen pixels, both ends on screen, |x2 - x1| = |y2 - y1|: from the top end, one bank
+// after the other as for vertical runs; within a bank each row is 4 columns on.
 template <class Op>
 void exact_diagonal(platform::DisplayByte* fb, int x1, int y1, int x2, int y2) {
   if (y2 < y1) {
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
-  std::uint16_t offset = byte_address(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1));
-  int bit = x1 & 7;
-  if (x2 > x1) {
-    for (int count = y2 - y1 + 1; count > 0; --count) {
-      Op::apply(fb[offset], BitMasks[bit]);
-      offset = next_row(offset);
-      bit = (bit + 1) & 7;
-      if (bit == 0) ++offset;
-    }
-  } else {
-    for (int count = y2 - y1 + 1; count > 0; --count) {
-      Op::apply(fb[offset], BitMasks[bit]);
-      offset = next_row(offset);
-      bit = (bit - 1) & 7;
-      if (bit == 7) --offset;
+  const int step = x2 > x1 ? 1 : -1;
+  for (int bank = 0; bank < 4; ++bank) {
+    const int k = (bank - y1) & 3;  // rows from y1 to the first row in this bank
+    const int y = y1 + k;
+    if (y > y2) continue;
+    int x = x1 + k * step;
+    std::uint16_t row = raster::RowTable[static_cast<std::uint16_t>(y)];
+    for (int n = ((y2 - y) >> 2) + 1; n > 0; --n) {
+      Op::apply(fb[row + (static_cast<unsigned>(x) >> 3)], BitMasks[x & 7]);
+      row = static_cast<std::uint16_t>(row + raster::kRowBytes);
+      x += 4 * step;
     }
   }
 }
