@@ -71,16 +71,17 @@ void diagonal_band(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
   // Above zoom 1 several world diagonals map to the same pixels. Setting pixels that
   // are already set changes nothing, so in OR mode a line whose pixels were among the
   // last few drawn is left out; XOR mode draws every one, as each changes the screen.
-  const bool skip_repeats = inside && d.state.zoom != 1 && d.write_mode == raster::WriteMode::Or;
+  // Each line is the visible part of a world line, as line draws it; CurrentPoint,
+  // which line would move, is set by the caller afterwards.
+  const bool skip_repeats = d.state.zoom != 1 && d.write_mode == raster::WriteMode::Or;
   lines::ScreenSegment recent[8] = {};
   std::uint8_t recent_count = 0;
   std::uint8_t recent_next = 0;
   auto band_line = [&](std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
-    if (!inside) {
-      lines::line(d, wrap16(ax), wrap16(ay), wrap16(bx), wrap16(by));
-      return;
-    }
-    const lines::ScreenSegment s = lines::map_segment(d, {wrap16(ax), wrap16(ay)}, {wrap16(bx), wrap16(by)});
+    Point p{wrap16(ax), wrap16(ay)};
+    Point q{wrap16(bx), wrap16(by)};
+    if (!inside && !lines::visible_part(w, p, q)) return;
+    const lines::ScreenSegment s = lines::map_segment(d, p, q);
     if (skip_repeats) {
       for (std::uint8_t i = 0; i < recent_count; ++i)
         if (recent[i] == s) return;

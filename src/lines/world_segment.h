@@ -29,6 +29,10 @@ constexpr bool inside(const state::ClipWindow& w, state::Point p) {
   return p.x >= w.xmin && p.x <= w.xmax && p.y >= w.ymin && p.y <= w.ymax;
 }
 
+// The part of the world segment p1-p2 inside the window, by the rules of line_rel: an
+// axis-parallel segment clamped, any other clipped. False when nothing of it is inside.
+bool visible_part(const state::ClipWindow& w, state::Point& p1, state::Point& p2);
+
 // CurrentPoint + (dx, dy), both coordinates wrapping at 16 bits.
 inline state::Point offset_point(state::Point p, std::int16_t dx, std::int16_t dy) {
   return {static_cast<std::int16_t>(p.x + dx), static_cast<std::int16_t>(p.y + dy)};
