@@ -1,5 +1,6 @@
 // filled_circle: the midpoint recurrence in pixel units, each octant step handing one
-// or two row pairs to the world line routine, which clips and maps every span.
+// or two row pairs to the world line routine, which clips and maps every span; a disc
+// wholly inside the window skips the clipping, and one wholly on the screen the mapping.
 #include "curves/filled_circle.h"
 
 #include <doz/lines/line_mode.h>

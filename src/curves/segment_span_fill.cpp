@@ -1,7 +1,8 @@
 // The span fill of general-direction thick segments. The corners are mapped to pixels
 // first and the edges walked in screen pixels, so that at every zoom factor each pixel
 // row is written once, from the leftmost to the rightmost pixel of the outline in that
-// row. At zoom 1 this is the walk in world units moved by the mapping.
+// row (above zoom 1 with rounded ends, on to an end disc's span it would miss by a
+// gap). At zoom 1 this is the walk in world units moved by the mapping.
 #include "curves/segment_span_fill.h"
 
 #include <doz/lines/line_mode.h>
