@@ -8,19 +8,22 @@ execute_process(COMMAND ${DOZ_IMAGE_CLANG} -print-resource-dir OUTPUT_VARIABLE D
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
 
 set(DOZ_IMAGE_DIR ${CMAKE_BINARY_DIR}/image)
+file(MAKE_DIRECTORY ${DOZ_IMAGE_DIR})  # Makefile generators do not create it for the outputs
 # -O2: the hot loops as fast as the compiler makes them; -Os when the code part must
 # shrink (it must stay under 64 KB). Never -O0: clang 14 miscompiles struct returns in
 # 16-bit mode without optimisation.
-# No frame pointer and the first three arguments in registers: fewer instructions per
-# call (the entry stubs call each operation's routine with the words' address in EAX).
 set(DOZ_IMAGE_OPTIMIZE -O2 CACHE STRING "Optimisation flag for the real image (-O2 or -Os)")
 set(DOZ_IMAGE_FLAGS
   --target=i386-unknown-none -m16 -march=i386 -std=c++20 ${DOZ_IMAGE_OPTIMIZE}
   -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics
-  -fno-stack-protector -fno-pic -fno-common -ffunction-sections -fomit-frame-pointer -mregparm=3
+  -fno-stack-protector -fno-pic -fno-common -ffunction-sections
   -nostdinc -nostdinc++ -isystem ${DOZ_IMAGE_CLANG_RESOURCES}/include
   -I${CMAKE_SOURCE_DIR}/dos16/include -I${CMAKE_SOURCE_DIR}/include -I${CMAKE_SOURCE_DIR}/src
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror=return-type)
+# The image alone (not the DOS host program, whose assembler calls its C++ on the stack):
+# no frame pointer and the first three arguments in registers, fewer instructions per
+# call (the entry stubs call each operation's routine with the words' address in EAX).
+set(DOZ_IMAGE_CALL_FLAGS -fomit-frame-pointer -mregparm=3)
 
 # The simulated image's layout (image.cpp) and the simulated driver's binding to its PC
 # (driver.cpp) are replaced by dos16/entry.cpp.
@@ -34,7 +37,7 @@ foreach(source ${DOZ_IMAGE_SOURCES})
   string(REPLACE "/" "_" object_name ${relative})
   set(object ${DOZ_IMAGE_DIR}/${object_name}.o)
   add_custom_command(OUTPUT ${object}
-    COMMAND ${DOZ_IMAGE_CLANG} ${DOZ_IMAGE_FLAGS} -MD -MF ${object}.d -c ${source} -o ${object}
+    COMMAND ${DOZ_IMAGE_CLANG} ${DOZ_IMAGE_FLAGS} ${DOZ_IMAGE_CALL_FLAGS} -MD -MF ${object}.d -c ${source} -o ${object}
     DEPENDS ${source}
     DEPFILE ${object}.d
     COMMENT "Compiling ${relative} for the real image"
@@ -75,3 +78,4 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doz.drv
   VERBATIM)
 add_custom_target(doz_image ALL DEPENDS ${CMAKE_BINARY_DIR}/doz.drv)
 set(DOZ_IMAGE_FILE ${CMAKE_BINARY_DIR}/doz.drv)
+include(${CMAKE_SOURCE_DIR}/cmake/dos_host.cmake)

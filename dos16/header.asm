@@ -22,6 +22,8 @@ extern doz_code_paragraphs
 extern doz_host_esp_from_code
 extern doz_host_ss_from_code
 extern doz_gate_from_code
+extern doz_resume_from_code
+extern doz_probe_from_code
 extern _ZN3doz4text10DeviceNameE         ; doz::text::DeviceName
 %define DOZ_DEVICE_NAME _ZN3doz4text10DeviceNameE
 
@@ -58,10 +60,9 @@ doz_entry_table:
 section .text progbits alloc exec nowrite align=1
 
 ; Saved registers on the driver's stack, from ESP after the segment pushes:
-;   gs, fs, es, ds (8 bytes), pushad (32), eflags (4), the stub's return address (2)
+;   gs, fs, es, ds (8 bytes), pushad (32), eflags (4)
 SAVED_EDX equ 8 + 20
 SAVED_EAX equ 8 + 28
-STUB_RETURN equ 8 + 32 + 4
 
 ; One stub per routine: index (-1 for init_driver), number of words, result kind.
 ;
@@ -77,10 +78,10 @@ STUB_RETURN equ 8 + 32 + 4
 ; covered: a call nested two deep that arrives between the two xchg of a call being
 ; turned away whose ECX is GATE_IDLE; an unlikely value is chosen for it.
 ;
-; Then the stub saves the host's SS:ESP in the data part (reached through CS), switches
-; to the driver's own stack and calls enter_driver, which saves the host's registers
-; there, loads the driver's segments (FS the paragraph below display memory) and clears
-; DF. The stub pushes the host's words in table order from the host's stack (through
+; Then the stub goes to enter_driver, which saves the host's SS:ESP in the data part
+; (reached through CS), switches to the driver's own stack, saves the host's registers
+; there, loads the driver's segments (FS the paragraph below display memory), clears DF
+; and comes back. The stub pushes the host's words in table order from the host's stack (through
 ; GS:SI; word 0 lowest: the host pushed word 0 first, so it lies highest there), calls
 ; the operation's routine (doz_operations[index], the words' address in EAX) and goes
 ; on to the shared leave_KIND_WORDS, which puts the
@@ -89,23 +90,18 @@ STUB_RETURN equ 8 + 32 + 4
     xchg ecx, [cs:doz_gate_from_code]
     lea ecx, [ecx - GATE_IDLE]         ; 0 when the gate was idle
     jecxz %%enter
-    lea ecx, [ecx + GATE_IDLE]
-    xchg ecx, [cs:doz_gate_from_code]
-%if (%3) != KIND_NONE
-    mov ax, 0
+%ifndef HAVE_BUSY_%3_%2
+%define HAVE_BUSY_%3_%2
+    BUSY %3, %2
+%else
+    jmp busy_%3_%2
 %endif
-%if (%3) == KIND_FAR
-    mov dx, 0
-%endif
-    retf 2 * (%2)
 %%enter:
     mov ecx, GATE_BUSY
     xchg ecx, [cs:doz_gate_from_code]
-    mov [cs:doz_host_ss_from_code], ss
-    mov [cs:doz_host_esp_from_code], esp
-    mov ss, [cs:data_segment]          ; no interrupt between these two
-    mov esp, doz_stack_top
-    call enter_driver
+    mov word [cs:doz_resume_from_code], %%entered
+    jmp enter_driver
+%%entered:
 %if (%2) > 0
     mov gs, [doz_host_ss]
     mov si, [doz_host_esp]
@@ -127,6 +123,21 @@ STUB_RETURN equ 8 + 32 + 4
 %else
     jmp leave_%3_%2
 %endif
+%endmacro
+
+; A call turned away, with `words` words and a result of `kind`: the gate put back,
+; a result of 0.
+%macro BUSY 2
+busy_%1_%2:
+    lea ecx, [ecx + GATE_IDLE]
+    xchg ecx, [cs:doz_gate_from_code]
+%if (%1) != KIND_NONE
+    mov ax, 0
+%endif
+%if (%1) == KIND_FAR
+    mov dx, 0
+%endif
+    retf 2 * (%2)
 %endmacro
 
 ; The end of every call with `words` words and a result of `kind`.
@@ -157,12 +168,57 @@ leave_%1_%2:
     retf 2 * (%2)
 %endmacro
 
+; The image's entry point serves two callers. A host far-calls it as init_driver; DOS
+; jumps to it when doz.drv is started as a program, with DS and ES addressing the program
+; segment prefix (int 20h at offset 0) just below the image. The test keeps every register
+; and the flags (mov, not, lea and jcxz leave them), so a host's call goes on unchanged.
 init_driver_entry:
+    mov [cs:doz_probe_from_code], bx
+    mov [cs:doz_probe_from_code + 2], cx
+    mov cx, ds
+    mov bx, cs
+    not bx
+    lea cx, [ebx + ecx + 0x11]         ; DS - (CS - 0x10)
+    jcxz init_prefix_below
+init_host_call:
+    mov bx, [cs:doz_probe_from_code]
+    mov cx, [cs:doz_probe_from_code + 2]
+    jmp init_call                      ; the stub lies beyond the reach of jcxz
+init_prefix_below:
+    mov cx, [0]
+    lea cx, [ecx - 0x20CD]             ; the prefix's int 20h
+    jcxz started_by_dos
+    jmp init_host_call
+
+; Started as a program: say what the file is and end with status 1.
+started_by_dos:
+    mov ax, [cs:data_segment]
+    mov ss, ax
+    mov sp, doz_stack_top
+    push cs
+    pop ds
+    mov dx, doz_notice
+    mov ah, 0x09
+    int 0x21
+    mov dx, not_a_program
+    mov ah, 0x09
+    int 0x21
+    mov ax, 0x4C01
+    int 0x21
+not_a_program:
+    db "doz.drv is a display driver: it is loaded and called by a host program and does not run on its own.", 13, 10, "$"
+
+init_call:
     STUB -1, 2, KIND_WORD
 
-; Saves the host's registers on the driver's stack and loads the driver's segments.
-; Returns to the stub with its return address left in place under the saved registers.
+; Saves the host's SS:ESP in the data part, switches to the driver's own stack, saves
+; the host's registers there and loads the driver's segments; then goes back to the
+; stub that came (doz_resume, written once the gate was taken).
 enter_driver:
+    mov [cs:doz_host_ss_from_code], ss
+    mov [cs:doz_host_esp_from_code], esp
+    mov ss, [cs:data_segment]          ; no interrupt between these two
+    mov esp, doz_stack_top
     pushfd
     pushad
     push ds
@@ -173,7 +229,7 @@ enter_driver:
     mov ds, [cs:data_segment]
     mov es, [cs:data_segment]
     cld
-    jmp word [esp + STUB_RETURN]
+    jmp word [cs:doz_resume_from_code]
 
 ; The paragraph FS holds while the driver runs.
 display_fs:
@@ -200,3 +256,8 @@ global doz_gate
 doz_host_esp: dd 0
 doz_host_ss:  dw 0
 doz_gate:     dd GATE_IDLE             ; GATE_BUSY while a call runs (see STUB)
+global doz_resume
+doz_resume:   dw 0                     ; where enter_driver goes back to
+; BX and CX of the entry point's test for a start by DOS, while it runs.
+global doz_probe
+doz_probe:    dw 0, 0

@@ -18,7 +18,7 @@ void plot_pixel_with(Driver& d, std::int16_t column, std::int16_t row) {
 
 template <class Op>
 void raster_set_with(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  if (clip_to_screen(x1, y1, x2, y2)) fill_rows<Op>(d.fb, x1, y1, x2, y2);
+  if (clip_to_screen(x1, y1, x2, y2)) fill_screen_rect<Op>(d.fb, x1, y1, x2, y2);
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 namespace doz::raster {
 
 void raster_clear(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  if (clip_to_screen(x1, y1, x2, y2)) fill_rows<ClearOp>(d.fb, x1, y1, x2, y2);
+  if (clip_to_screen(x1, y1, x2, y2)) fill_screen_rect<ClearOp>(d.fb, x1, y1, x2, y2);
 }
 
 void raster_invert(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  if (clip_to_screen(x1, y1, x2, y2)) fill_rows<XorOp>(d.fb, x1, y1, x2, y2);
+  if (clip_to_screen(x1, y1, x2, y2)) fill_screen_rect<XorOp>(d.fb, x1, y1, x2, y2);
 }
 
 void clear_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {

@@ -66,15 +66,6 @@ template <class Op>
   Op::apply(row[last], right);
 }
 
-template <class Op>
-void fill_column(platform::DisplayByte* fb, std::int16_t x, std::int16_t y1, std::int16_t y2) {
-  std::uint16_t offset = byte_address(x, y1);
-  const std::uint8_t mask = BitMasks[x & 7];
-  for (int n = y2 - y1 + 1; n > 0; --n) {
-    Op::apply(fb[offset], mask);
-    offset = next_row(offset);
-  }
-}
 
 // Rows of the whole screen width lie one after another within their bank, so such a
 // rectangle is at most four runs of whole bytes, one per bank, each written at once.
@@ -86,12 +77,9 @@ void fill_whole_rows(platform::DisplayByte* fb, std::int16_t y1, std::int16_t y2
   }
 }
 
+// Rows y1 to y2 of columns x1 < x2 (a single column is fill_screen_rect's, world_rect.h).
 template <class Op>
 void fill_rows(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  if (x1 == x2) {
-    fill_column<Op>(fb, x1, y1, y2);
-    return;
-  }
   if (x1 == 0 && x2 == kLastColumn) {
     fill_whole_rows<Op>(fb, y1, y2);
     return;

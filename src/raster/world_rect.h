@@ -19,9 +19,10 @@ inline std::uint16_t low_index(std::int16_t v, std::int16_t edge) {
 }
 
 // A screen rectangle on the screen, x1 <= x2 and y1 <= y2: one column, one row's span or
-// the rows of fill_rows.
+// the rows of fill_rows. One routine per combining step, shared by the paths below (the
+// real image's code part has little room).
 template <class Op>
-[[gnu::always_inline]] inline void fill_screen_rect(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+[[gnu::noinline]] void fill_screen_rect(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                              std::int16_t y2) {
   if (x1 == x2) {
     std::uint16_t offset = byte_address(x1, y1);
@@ -63,26 +64,20 @@ template <class Op>
   else fill_cut_to_screen<Op>(d.fb, left, top, right, bottom);
 }
 
-// Above zoom 1 the indexes go through the zoom table first; out of line, so that the
-// path at zoom 1 keeps everything in registers.
-template <class Op>
-[[gnu::noinline]] void fill_zoomed(Driver& d, std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t e) {
-  a = state::zoom_lookup(d, a);
-  b = state::zoom_lookup(d, b);
-  c = state::zoom_lookup(d, c);
-  e = state::zoom_lookup(d, e);
-  fill_mapped<Op>(d, a, b, c, e);
-}
-
 template <class Op>
 void world_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   const state::ClipWindow& w = d.state.window;
   if (x1 > x2 || x1 > w.xmax || x2 < w.xmin) return;
-  const std::uint16_t a = low_index(x1, w.xmin), b = static_cast<std::uint16_t>(std::min(x2, w.xmax) - w.xmin);
+  std::uint16_t a = low_index(x1, w.xmin), b = static_cast<std::uint16_t>(std::min(x2, w.xmax) - w.xmin);
   if (y1 > y2 || y1 > w.ymax || y2 < w.ymin) return;
-  const std::uint16_t c = low_index(y1, w.ymin), e = static_cast<std::uint16_t>(std::min(y2, w.ymax) - w.ymin);
-  if (d.state.zoom != 1) fill_zoomed<Op>(d, a, b, c, e);
-  else fill_mapped<Op>(d, a, b, c, e);
+  std::uint16_t c = low_index(y1, w.ymin), e = static_cast<std::uint16_t>(std::min(y2, w.ymax) - w.ymin);
+  if (d.state.zoom != 1) {
+    a = state::zoom_lookup(d, a);
+    b = state::zoom_lookup(d, b);
+    c = state::zoom_lookup(d, c);
+    e = state::zoom_lookup(d, e);
+  }
+  fill_mapped<Op>(d, a, b, c, e);
 }
 
 }  // namespace doz::raster
