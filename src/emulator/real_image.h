@@ -2,8 +2,9 @@
 // MZ load module placed in the simulated PC's memory with its relocations applied, far
 // calls into its entry points, and its int 21h, int 10h and port writes serviced by the
 // same simulated PC the native driver uses. A write guard fails the run on any write
-// outside display memory, the image's own block, the DOS blocks it holds and the host
-// words the call lets it write. Used by `doz run --image` and the differential tests.
+// into the image's code part, or outside display memory, the image's data part, the DOS
+// blocks it holds and the host words the call lets it write. Used by `doz run --image`,
+// the differential tests and the lock-step fuzzer.
 #pragma once
 #include <cstdint>
 #include <memory>
