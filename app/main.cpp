@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
+#include <doz/host/picture.h>
+#include <doz/host/script.h>
+#include <doz/host/script_runner.h>
+#include <doz/host/session.h>
 #include "host/demo_script.h"
 #include "host/op_listing.h"
 #include "host/option_number.h"
-#include "host/picture.h"
-#include "host/script.h"
-#include "host/script_runner.h"
-#include "host/session.h"
 #include "serve/serve_command.h"
 #ifdef DOZ_HAVE_IMAGE
-#include "emulator/real_image.h"
+#include <doz/emulator/real_image.h>
 #endif
 
 namespace {

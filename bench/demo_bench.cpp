@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <doz/host/script.h>
+#include <doz/host/script_runner.h>
 #include "host/demo_script.h"
-#include "host/script.h"
-#include "host/script_runner.h"
 #include "support/registry.h"
 
 namespace doz::bench {

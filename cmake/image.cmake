@@ -17,13 +17,13 @@ set(DOZ_IMAGE_FLAGS
   -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics
   -fno-stack-protector -fno-pic -fno-common -ffunction-sections
   -nostdinc -nostdinc++ -isystem ${DOZ_IMAGE_CLANG_RESOURCES}/include
-  -I${CMAKE_SOURCE_DIR}/dos16/include -I${CMAKE_SOURCE_DIR}/src
+  -I${CMAKE_SOURCE_DIR}/dos16/include -I${CMAKE_SOURCE_DIR}/include -I${CMAKE_SOURCE_DIR}/src
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror=return-type)
 
 # The simulated image's layout (image.cpp) and the simulated driver's binding to its PC
 # (driver.cpp) are replaced by dos16/entry.cpp.
 set(DOZ_IMAGE_SOURCES ${DOZ_CORE_SOURCES})
-list(REMOVE_ITEM DOZ_IMAGE_SOURCES ${CMAKE_SOURCE_DIR}/src/driver/image.cpp ${CMAKE_SOURCE_DIR}/src/driver/driver.cpp)
+list(REMOVE_ITEM DOZ_IMAGE_SOURCES ${CMAKE_SOURCE_DIR}/src/driver/image.cpp ${CMAKE_SOURCE_DIR}/src/data/driver.cpp)
 list(APPEND DOZ_IMAGE_SOURCES ${CMAKE_SOURCE_DIR}/dos16/entry.cpp ${CMAKE_SOURCE_DIR}/dos16/runtime.cpp)
 
 set(DOZ_IMAGE_OBJECTS)

@@ -3,10 +3,10 @@
 // init_driver reports, taken from the link and the code segment register.
 #include <cstdint>
 
-#include "driver/dispatch.h"
-#include "driver/driver.h"
+#include <doz/driver/dispatch.h>
+#include <doz/data/driver.h>
+#include <doz/text/identification.h>
 #include "driver/image.h"
-#include "text/identification.h"
 
 // Symbols of the link (image.ld, header.asm): their addresses are the values.
 extern "C" char doz_code_paragraphs[];

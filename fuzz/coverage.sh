@@ -21,4 +21,4 @@ rm -rf "$out" && mkdir -p "$out"
 LLVM_PROFILE_FILE="$out/%p.profraw" "./build-fuzz-cov/fuzz/${name}_fuzzer" -runs=0 "${dirs[@]}" > /dev/null 2>&1
 llvm-profdata-14 merge -sparse "$out"/*.profraw -o "$out/merged.profdata"
 llvm-cov-14 report "./build-fuzz-cov/fuzz/${name}_fuzzer" -instr-profile="$out/merged.profdata" \
-  "$PWD/src" -ignore-filename-regex='src/(platform|host)/'
+  "$PWD/src" "$PWD/include" -ignore-filename-regex='(src|include/doz)/(platform|host)/'

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/script.h"
-#include "host/script_runner.h"
-#include "host/session.h"
+#include <doz/host/script.h>
+#include <doz/host/script_runner.h>
+#include <doz/host/session.h>
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <doz/driver/op_table.h>
 #include "driver/image.h"
-#include "driver/op_table.h"
 
 namespace {
 

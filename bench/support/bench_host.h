@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/dispatch.h"
-#include "driver/driver.h"
-#include "driver/op_table.h"
-#include "host/session.h"
-#include "platform/far.h"
+#include <doz/driver/dispatch.h>
+#include <doz/data/driver.h>
+#include <doz/driver/op_table.h>
+#include <doz/host/session.h>
+#include <doz/platform/far.h>
 
 namespace doz::bench {
 

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/opening.h"
-#include "host/picture.h"
-#include "host/session.h"
-#include "lines/world_lines.h"
-#include "raster/rectangles.h"
-#include "state/state_ops.h"
+#include <doz/driver/opening.h>
+#include <doz/host/picture.h>
+#include <doz/host/session.h>
+#include <doz/lines/world_lines.h>
+#include <doz/raster/rectangles.h>
+#include <doz/state/state_ops.h>
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/driver.h"
+#include <doz/data/driver.h>
 
 namespace doz::cursor {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "raster/rectangles.h"
+#include <doz/raster/rectangles.h>
 
 namespace doz::cursor {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/driver.h"
+#include <doz/data/driver.h>
 
 namespace doz::cursor {
 

@@ -1,6 +1,6 @@
 // set_cursor and set_cursor_shape: the cursor always passes through hidden, so at most
 // one image is on the screen. Called from the operation table.
-#include "cursor/cursor.h"
+#include <doz/cursor/cursor.h>
 
 #include "cursor/arrow.h"
 #include "cursor/crosshair.h"

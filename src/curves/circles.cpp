@@ -1,12 +1,12 @@
 // obround, obround_rel and plot_points: outline circles and obrounds traced point by
 // point with the midpoint recurrence, filled ones handed to filled_circle and
 // thick_segment, and point lists read from host memory.
-#include "curves/circles.h"
+#include <doz/curves/circles.h>
 
+#include <doz/curves/thick_segments.h>
+#include <doz/lines/world_lines.h>
 #include "curves/arith.h"
 #include "curves/filled_circle.h"
-#include "curves/thick_segments.h"
-#include "lines/world_lines.h"
 #include "raster/frame_buffer.h"
 #include "raster/pixels.h"
 #include "state/mapping.h"

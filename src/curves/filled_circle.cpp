@@ -2,9 +2,9 @@
 // or two row pairs to the world line routine, which clips and maps every span.
 #include "curves/filled_circle.h"
 
+#include <doz/lines/world_lines.h>
 #include "curves/arith.h"
 #include "curves/zoom.h"
-#include "lines/world_lines.h"
 
 namespace doz::curves {
 

@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include <doz/data/driver.h>
+#include <doz/state/draw_state.h>
 #include "curves/span_table.h"
-#include "driver/driver.h"
-#include "state/draw_state.h"
 
 namespace doz::curves {
 

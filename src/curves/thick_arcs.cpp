@@ -1,14 +1,14 @@
 // thick_arc: the sector's corners projected onto the inner and outer circles, its two
 // radial edges and two arcs recorded into the SpanTable as least and greatest world x
 // per screen row, and each row drawn as one world line.
-#include "curves/thick_arcs.h"
+#include <doz/curves/thick_arcs.h>
 
 #include <utility>
 
+#include <doz/lines/world_lines.h>
 #include "curves/arith.h"
 #include "curves/span_table.h"
 #include "curves/zoom.h"
-#include "lines/world_lines.h"
 #include "state/mapping.h"
 
 namespace doz::curves {

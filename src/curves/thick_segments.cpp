@@ -1,14 +1,14 @@
 // thick_segment and thick_segment_rel: the corners of the swept rectangle by direction
 // class, the rejection test, the outline, the axis-parallel rectangle fill, the band of
 // diagonal lines, the general span fill and the rounded ends.
-#include "curves/thick_segments.h"
+#include <doz/curves/thick_segments.h>
 
+#include <doz/lines/world_lines.h>
+#include <doz/raster/rectangles.h>
 #include "curves/arith.h"
 #include "curves/filled_circle.h"
 #include "curves/segment_span_fill.h"
 #include "curves/span_table.h"
-#include "lines/world_lines.h"
-#include "raster/rectangles.h"
 
 namespace doz::curves {
 

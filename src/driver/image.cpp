@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "text/identification.h"
+#include <doz/text/identification.h>
 
 namespace doz::driver {
 

@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/driver.h"
-#include "driver/op_table.h"
-#include "platform/far.h"
-#include "platform/memory.h"
+#include <doz/data/driver.h>
+#include <doz/driver/op_table.h>
+#include <doz/platform/far.h>
+#include <doz/platform/memory.h>
 
 namespace doz::driver {
 

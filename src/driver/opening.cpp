@@ -1,11 +1,11 @@
 // open_graphics, close_graphics, alloc_buffers, free_buffers and get_work_buffer: the
 // two DOS blocks placed at the high end of the largest free area, and the switch of the
 // adapter between text and graphics.
-#include "driver/opening.h"
+#include <doz/driver/opening.h>
 
 #include <cstring>
 
-#include "driver/write_mode_switch.h"
+#include <doz/driver/write_mode_switch.h>
 #include "raster/frame_buffer.h"
 
 namespace doz::driver {

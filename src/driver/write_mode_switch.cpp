@@ -1,6 +1,6 @@
 // The write-mode switch: interrupts are held off across the pointer updates, so that
 // no interrupt sees one routine set of each mode.
-#include "driver/write_mode_switch.h"
+#include <doz/driver/write_mode_switch.h>
 
 #include "platform/interrupts.h"
 

@@ -1,5 +1,5 @@
 // Reading an MZ header, its load module and its relocation table.
-#include "emulator/mz_file.h"
+#include <doz/emulator/mz_file.h>
 
 #include <fstream>
 #include <iterator>

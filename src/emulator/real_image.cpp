@@ -1,7 +1,7 @@
 // The emulator host: unicorn in 16-bit mode over the simulated PC's own 1 MiB (the first
 // 64 KB mirrored above it, as addresses wrap at 1 MiB), interrupts and port output
 // handed to platform::Pc, and the write guard.
-#include "emulator/real_image.h"
+#include <doz/emulator/real_image.h>
 
 #include <unicorn/unicorn.h>
 

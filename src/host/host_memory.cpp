@@ -1,5 +1,5 @@
 // The host's bump allocator.
-#include "host/host_memory.h"
+#include <doz/host/host_memory.h>
 
 namespace doz::host {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "driver/op_table.h"
+#include <doz/driver/op_table.h>
 
 namespace doz::host {
 

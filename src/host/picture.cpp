@@ -1,5 +1,5 @@
 // PNG through libpng, PBM and raw dumps of the display.
-#include "host/picture.h"
+#include <doz/host/picture.h>
 
 #include <png.h>
 

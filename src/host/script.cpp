@@ -1,10 +1,10 @@
 // Reading scripts: tokens, literals, and the check of every line against the table.
-#include "host/script.h"
+#include <doz/host/script.h>
 
 #include <cctype>
 
-#include "driver/op_table.h"
-#include "host/host_memory.h"
+#include <doz/driver/op_table.h>
+#include <doz/host/host_memory.h>
 
 namespace doz::host {
 

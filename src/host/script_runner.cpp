@@ -1,10 +1,10 @@
 // Placing literals, calling through the table and formatting the result lines.
-#include "host/script_runner.h"
+#include <doz/host/script_runner.h>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "driver/op_table.h"
+#include <doz/driver/op_table.h>
 
 namespace doz::host {
 

@@ -1,5 +1,5 @@
 // Loading the image, the init exchange and calls through the EntryTable.
-#include "host/session.h"
+#include <doz/host/session.h>
 
 #include "driver/image.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "state/draw_state.h"
+#include <doz/state/draw_state.h>
 
 namespace doz::lines {
 

@@ -1,6 +1,6 @@
 // dot_grid and dot_grid_offset: the counts of dots that fit the window and the pixel
 // pitch are worked out once, then the dots are set row by row with plot_pixel_fast.
-#include "lines/dot_grid.h"
+#include <doz/lines/dot_grid.h>
 
 #include "raster/frame_buffer.h"
 #include "raster/pixels.h"

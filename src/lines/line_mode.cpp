@@ -1,10 +1,10 @@
 // The line routines that honour the write mode, instantiated once for OR and once for
 // XOR; the write-mode switch picks the set.
-#include "lines/line_mode.h"
+#include <doz/lines/line_mode.h>
 
+#include <doz/raster/write_mode.h>
 #include "lines/screen_line_paths.h"
 #include "lines/styled_screen_line_paths.h"
-#include "raster/write_mode.h"
 
 namespace doz::lines {
 

@@ -1,7 +1,7 @@
 // styled_line and styled_line_rel: the current point moves first; every line goes
 // through clip_line, and the visible part is mapped and dashed by styled_screen_line
 // from its left or top end (a single pixel is plotted, not dashed).
-#include "lines/styled_lines.h"
+#include <doz/lines/styled_lines.h>
 
 #include "lines/clip_line.h"
 #include "lines/screen_line.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "driver/driver.h"
+#include <doz/data/driver.h>
 #include "lines/line_walk.h"
 #include "raster/frame_buffer.h"
 

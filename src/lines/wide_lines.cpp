@@ -1,12 +1,12 @@
 // wide_line and wide_line_rel: three strokes through line and line_rel, the line and a
 // copy one pixel to either side (offsets from WideLineOffsets), at zoom 1 and 2; at
 // coarser zooms a plain line. And no_op3, which does nothing.
-#include "lines/wide_lines.h"
+#include <doz/lines/wide_lines.h>
 
 #include <array>
 #include <cstdlib>
 
-#include "lines/world_lines.h"
+#include <doz/lines/world_lines.h>
 #include "lines/world_segment.h"
 
 namespace doz::lines {

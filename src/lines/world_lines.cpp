@@ -1,7 +1,7 @@
 // line, line_rel, move_to and move_rel: the current point moves first, to the unclipped
 // end; axis-parallel lines are clamped to the window, others go through clip_line; the
 // visible part is mapped and drawn by screen_line (plot_pixel for a single pixel).
-#include "lines/world_lines.h"
+#include <doz/lines/world_lines.h>
 
 #include <algorithm>
 

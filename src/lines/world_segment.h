@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/driver.h"
-#include "state/draw_state.h"
+#include <doz/data/driver.h>
+#include <doz/state/draw_state.h>
 #include "state/mapping.h"
 
 namespace doz::lines {

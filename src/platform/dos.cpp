@@ -1,6 +1,6 @@
 // The DOS memory arena: control blocks live in the simulated memory itself, so a
 // stray write over one is seen as a broken chain, as it would be on the real system.
-#include "platform/dos.h"
+#include <doz/platform/dos.h>
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // The simulated PC's memory: one zeroed 1 MiB array.
-#include "platform/memory.h"
+#include <doz/platform/memory.h>
 
 namespace doz::platform {
 

@@ -1,5 +1,5 @@
 // Service calls of the simulated PC; each one leaves a line in the trace.
-#include "platform/pc.h"
+#include <doz/platform/pc.h>
 
 #include <cstdio>
 

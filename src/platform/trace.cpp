@@ -1,5 +1,5 @@
 // Trace lines are kept in order and optionally echoed as they happen.
-#include "platform/trace.h"
+#include <doz/platform/trace.h>
 
 namespace doz::platform {
 

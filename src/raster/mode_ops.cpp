@@ -1,9 +1,9 @@
 // The raster routines that honour the write mode, instantiated once for OR and once
 // for XOR; the write-mode switch picks the set.
+#include <doz/raster/write_mode.h>
+#include <doz/data/driver.h>
 #include "raster/frame_buffer.h"
 #include "raster/span_fill.h"
-#include "raster/write_mode.h"
-#include "driver/driver.h"
 
 namespace doz::raster {
 

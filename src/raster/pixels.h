@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/driver.h"
+#include <doz/data/driver.h>
 #include "raster/frame_buffer.h"
 
 namespace doz::raster {

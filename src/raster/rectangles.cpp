@@ -1,6 +1,6 @@
 // clear_rect, fill_rect and invert_rect: the world rectangle cut at the clip window,
 // mapped through the zoom table and screen offset, and handed to its RasterOp.
-#include "raster/rectangles.h"
+#include <doz/raster/rectangles.h>
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // save_rect, restore_rect and capture_rows: raw display bytes copied to and from the
 // start of the work buffer, a whole row of the rectangle at a time, rows reached by the
 // additive bank step. Called from the operation table only.
-#include "raster/screen_save.h"
+#include <doz/raster/screen_save.h>
 
 #include <algorithm>
 #include <cstring>

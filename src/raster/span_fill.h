@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/display.h"
+#include <doz/platform/display.h>
+#include <doz/raster/write_mode.h>
 #include "raster/frame_buffer.h"
-#include "raster/write_mode.h"
 
 namespace doz::raster {
 

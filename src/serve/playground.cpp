@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "driver/op_table.h"
-#include "host/script_runner.h"
-#include "host/session.h"
+#include <doz/driver/op_table.h>
+#include <doz/host/script_runner.h>
+#include <doz/host/session.h>
 #include "raster/frame_buffer.h"
 #include "serve/embedded_files.h"
 #include "serve/json.h"

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/picture.h"
-#include "host/script.h"
-#include "state/draw_state.h"
+#include <doz/host/picture.h>
+#include <doz/host/script.h>
+#include <doz/state/draw_state.h>
 
 namespace doz::serve {
 

@@ -1,6 +1,6 @@
 // The nine state operations: screen extent, colour, zoom (with the zoom table build),
 // clip window, screen offset, and the one-level push and pop.
-#include "state/state_ops.h"
+#include <doz/state/state_ops.h>
 
 #include <array>
 

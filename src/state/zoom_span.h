@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "driver/driver.h"
+#include <doz/data/driver.h>
 #include "raster/frame_buffer.h"
 #include "state/mapping.h"
 

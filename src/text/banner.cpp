@@ -1,9 +1,9 @@
 // draw_banner: the device name and version text in the bitmap font at the top left of
 // the screen, in screen pixels, whatever the drawing state.
-#include "text/banner.h"
+#include <doz/text/banner.h>
 
-#include "text/identification.h"
-#include "text/text_mode.h"
+#include <doz/text/identification.h>
+#include <doz/text/text_mode.h>
 
 namespace doz::text {
 

@@ -1,7 +1,7 @@
 // draw_bitmap_rel: the block placed at the moved current point, cut at the clip window
 // in whole source rows and bytes (the divisions by the zoom are table lookups), turned
 // or mirrored into the work buffer when asked, and handed to blit_block.
-#include "text/bitmap_blocks.h"
+#include <doz/text/bitmap_blocks.h>
 
 #include "state/mapping.h"
 #include "state/zoom_span.h"

@@ -1,13 +1,13 @@
 // Bitmap-font text at a world point: the four operations of the table and the drawing
 // step they share with stroke text's size-1 fallback (cell placement, the whole-string
 // rejection and the per-character skip and stop rules).
-#include "text/bitmap_text.h"
+#include <doz/text/bitmap_text.h>
 
 #include <array>
 
+#include <doz/text/text_mode.h>
 #include "state/mapping.h"
 #include "text/text_buffer.h"
-#include "text/text_mode.h"
 
 namespace doz::text {
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include <doz/raster/write_mode.h>
 #include "raster/frame_buffer.h"
-#include "raster/write_mode.h"
 #include "text/mode_ops.h"
 
 namespace doz::text {

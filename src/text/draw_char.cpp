@@ -3,9 +3,9 @@
 // size-1 fallback.
 #include <algorithm>
 
-#include "driver/driver.h"
+#include <doz/data/driver.h>
+#include <doz/raster/write_mode.h>
 #include "raster/frame_buffer.h"
-#include "raster/write_mode.h"
 #include "text/bitmap_font.h"
 #include "text/mode_ops.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/far.h"
-#include "text/text_mode.h"
+#include <doz/platform/far.h>
+#include <doz/text/text_mode.h>
 
 namespace doz::text {
 

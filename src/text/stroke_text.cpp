@@ -1,12 +1,12 @@
 // Stroke text: the alternate-index command, the hand-over to the bitmap font at size 1
 // and zoom 1, and the stroke path that scales each glyph's pen steps and draws them
 // with line_rel. Called by the four stroke-text operations of the table.
-#include "text/stroke_text.h"
+#include <doz/text/stroke_text.h>
 
 #include <array>
 
-#include "lines/world_lines.h"
-#include "text/bitmap_text.h"
+#include <doz/lines/world_lines.h>
+#include <doz/text/bitmap_text.h>
 #include "text/stroke_font.h"
 #include "text/text_buffer.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/driver.h"
-#include "platform/far.h"
+#include <doz/data/driver.h>
+#include <doz/platform/far.h>
 
 namespace doz::text {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cursor/cursor.h"
+#include <doz/cursor/cursor.h>
+#include <doz/raster/rectangles.h>
+#include <doz/state/state_ops.h>
 #include "raster/frame_buffer.h"
-#include "raster/rectangles.h"
-#include "state/state_ops.h"
 #include "support/memory_guard.h"
 #include "support/picture.h"
 #include "support/rig.h"

@@ -1,14 +1,14 @@
 // obround, obround_rel and plot_points: outline pixels written twice where images
 // coincide, wide and tall shapes, filled forms, rejection, the current point, point
 // lists that end early or run past their segment, and pixels off the screen.
-#include "curves/circles.h"
+#include <doz/curves/circles.h>
 
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include <doz/state/state_ops.h>
 #include "curve_fixtures.h"
-#include "state/state_ops.h"
 #include "support/picture.h"
 #include "support/rig.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/write_mode_switch.h"
+#include <doz/driver/write_mode_switch.h>
 #include "support/picture.h"
 #include "support/rig.h"
 

@@ -5,11 +5,11 @@
 
 #include <random>
 
+#include <doz/curves/circles.h>
+#include <doz/curves/thick_arcs.h>
+#include <doz/curves/thick_segments.h>
+#include <doz/state/state_ops.h>
 #include "curve_fixtures.h"
-#include "curves/circles.h"
-#include "curves/thick_arcs.h"
-#include "curves/thick_segments.h"
-#include "state/state_ops.h"
 #include "support/rig.h"
 
 namespace doz {

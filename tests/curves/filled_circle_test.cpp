@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "curves/circles.h"
+#include <doz/curves/circles.h>
+#include <doz/state/state_ops.h>
 #include "curve_fixtures.h"
-#include "state/state_ops.h"
 #include "support/picture.h"
 #include "support/rig.h"
 

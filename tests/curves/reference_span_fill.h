@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "state/draw_state.h"
+#include <doz/state/draw_state.h>
 
 namespace doz::testing {
 

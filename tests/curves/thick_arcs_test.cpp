@@ -1,14 +1,14 @@
 // thick_arc: arc_sqrt, the half-plane choice, the worked sector row by row, widths,
 // corner cases of the directions, coverage of every on-screen row at zoom 2, the
 // SpanTable's bounds and the missing WorkBuffer.
-#include "curves/thick_arcs.h"
+#include <doz/curves/thick_arcs.h>
 
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include <doz/state/state_ops.h>
 #include "curve_fixtures.h"
-#include "state/state_ops.h"
 #include "support/picture.h"
 #include "support/rig.h"
 

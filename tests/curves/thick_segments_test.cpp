@@ -2,17 +2,17 @@
 // outlines and their doubled pixels, the fills of each class, rounded ends, rejection,
 // the current point, the span fill against a plain model, the zoom-2 coverage of the
 // outline, the SpanTable's bounds and the missing WorkBuffer.
-#include "curves/thick_segments.h"
+#include <doz/curves/thick_segments.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <random>
 
+#include <doz/lines/world_lines.h>
+#include <doz/state/state_ops.h>
 #include "curve_fixtures.h"
-#include "lines/world_lines.h"
 #include "reference_span_fill.h"
-#include "state/state_ops.h"
 #include "support/picture.h"
 #include "support/rig.h"
 

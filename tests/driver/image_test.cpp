@@ -6,8 +6,8 @@
 #include <memory>
 #include <set>
 
+#include <doz/driver/op_table.h>
 #include "driver/image.h"
-#include "driver/op_table.h"
 #include "support/rig.h"
 
 namespace doz {

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "driver/opening.h"
-#include "driver/write_mode_switch.h"
-#include "state/state_ops.h"
+#include <doz/driver/opening.h>
+#include <doz/driver/write_mode_switch.h>
+#include <doz/state/state_ops.h>
 #include "support/rig.h"
 
 namespace doz {

@@ -8,26 +8,26 @@
 #include <random>
 #include <vector>
 
-#include "cursor/cursor.h"
-#include "curves/circles.h"
-#include "curves/thick_arcs.h"
-#include "curves/thick_segments.h"
-#include "driver/opening.h"
-#include "driver/write_mode_switch.h"
-#include "lines/dot_grid.h"
-#include "lines/styled_lines.h"
-#include "lines/wide_lines.h"
-#include "lines/world_lines.h"
-#include "raster/rectangles.h"
-#include "raster/screen_save.h"
-#include "state/state_ops.h"
+#include <doz/cursor/cursor.h>
+#include <doz/curves/circles.h>
+#include <doz/curves/thick_arcs.h>
+#include <doz/curves/thick_segments.h>
+#include <doz/driver/opening.h>
+#include <doz/driver/write_mode_switch.h>
+#include <doz/lines/dot_grid.h>
+#include <doz/lines/styled_lines.h>
+#include <doz/lines/wide_lines.h>
+#include <doz/lines/world_lines.h>
+#include <doz/raster/rectangles.h>
+#include <doz/raster/screen_save.h>
+#include <doz/state/state_ops.h>
+#include <doz/text/banner.h>
+#include <doz/text/bitmap_blocks.h>
+#include <doz/text/bitmap_text.h>
+#include <doz/text/stroke_text.h>
 #include "support/call_program.h"
 #include "support/random_calls.h"
 #include "support/rig.h"
-#include "text/banner.h"
-#include "text/bitmap_blocks.h"
-#include "text/bitmap_text.h"
-#include "text/stroke_text.h"
 
 namespace doz {
 namespace {

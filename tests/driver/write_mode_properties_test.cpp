@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/write_mode_switch.h"
+#include <doz/driver/write_mode_switch.h>
 #include "support/picture.h"
 #include "support/random_calls.h"
 #include "support/rig.h"

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include <doz/host/script.h>
+#include <doz/host/script_runner.h>
 #include "driver/image.h"
-#include "host/script.h"
-#include "host/script_runner.h"
 #include "support/rig.h"
 
 namespace doz::host {

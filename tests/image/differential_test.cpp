@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/op_table.h"
+#include <doz/driver/op_table.h>
 #include "support/image_runs.h"
 
 namespace doz::testing {

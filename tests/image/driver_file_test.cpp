@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
+#include <doz/text/identification.h>
 #include "driver/image.h"
 #include "support/image_runs.h"
-#include "text/identification.h"
 
 namespace doz::testing {
 namespace {

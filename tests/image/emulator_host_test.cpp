@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/op_table.h"
-#include "emulator/real_image.h"
-#include "platform/pc.h"
+#include <doz/driver/op_table.h>
+#include <doz/emulator/real_image.h>
+#include <doz/platform/pc.h>
+
 #include "support/image_runs.h"
 
 namespace doz::testing {

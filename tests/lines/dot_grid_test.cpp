@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/write_mode_switch.h"
-#include "lines/dot_grid.h"
-#include "state/state_ops.h"
+#include <doz/driver/write_mode_switch.h>
+#include <doz/lines/dot_grid.h>
+#include <doz/state/state_ops.h>
 #include "support/picture.h"
 #include "support/rig.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "state/state_ops.h"
+#include <doz/state/state_ops.h>
 #include "support/rig.h"
 
 namespace doz::testing {

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "driver/opening.h"
-#include "state/state_ops.h"
+#include <doz/driver/opening.h>
+#include <doz/state/state_ops.h>
 #include "support/rig.h"
 
 namespace doz {

@@ -7,10 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "driver/write_mode_switch.h"
+#include <doz/driver/write_mode_switch.h>
+#include <doz/raster/rectangles.h>
 #include "lines/screen_line.h"
 #include "raster/frame_buffer.h"
-#include "raster/rectangles.h"
 #include "support/picture.h"
 #include "support/rig.h"
 #include "lines/reference_lines.h"

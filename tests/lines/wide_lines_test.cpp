@@ -7,11 +7,11 @@
 #include <random>
 #include <vector>
 
-#include "driver/write_mode_switch.h"
+#include <doz/driver/write_mode_switch.h>
+#include <doz/lines/wide_lines.h>
+#include <doz/lines/world_lines.h>
+#include <doz/state/state_ops.h>
 #include "lines/screen_line.h"
-#include "lines/wide_lines.h"
-#include "lines/world_lines.h"
-#include "state/state_ops.h"
 #include "support/picture.h"
 #include "support/rig.h"
 #include "lines/line_fixtures.h"

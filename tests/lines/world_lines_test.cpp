@@ -9,10 +9,10 @@
 
 #include <random>
 
-#include "driver/write_mode_switch.h"
+#include <doz/driver/write_mode_switch.h>
+#include <doz/lines/world_lines.h>
+#include <doz/state/state_ops.h>
 #include "lines/clip_line.h"
-#include "lines/world_lines.h"
-#include "state/state_ops.h"
 #include "support/picture.h"
 #include "support/rig.h"
 #include "lines/line_fixtures.h"

@@ -10,13 +10,13 @@
 #include <random>
 #include <utility>
 
-#include "driver/write_mode_switch.h"
-#include "lines/dot_grid.h"
+#include <doz/driver/write_mode_switch.h>
+#include <doz/lines/dot_grid.h>
+#include <doz/lines/styled_lines.h>
+#include <doz/lines/wide_lines.h>
+#include <doz/lines/world_lines.h>
+#include <doz/state/state_ops.h>
 #include "lines/reference_lines.h"
-#include "lines/styled_lines.h"
-#include "lines/wide_lines.h"
-#include "lines/world_lines.h"
-#include "state/state_ops.h"
 #include "support/rig.h"
 
 namespace doz {

@@ -2,7 +2,7 @@
 // block, freeing and resizing with their error codes.
 #include <gtest/gtest.h>
 
-#include "platform/pc.h"
+#include <doz/platform/pc.h>
 
 namespace doz::platform {
 namespace {

@@ -1,7 +1,7 @@
 // Frame-buffer addressing, the bank steps and single pixels under the write mode.
 #include <gtest/gtest.h>
 
-#include "driver/write_mode_switch.h"
+#include <doz/driver/write_mode_switch.h>
 #include "raster/frame_buffer.h"
 #include "raster/pixels.h"
 #include "support/rig.h"

@@ -8,10 +8,10 @@
 #include <random>
 #include <vector>
 
-#include "driver/write_mode_switch.h"
+#include <doz/driver/write_mode_switch.h>
+#include <doz/raster/rectangles.h>
+#include <doz/state/state_ops.h>
 #include "raster/frame_buffer.h"
-#include "raster/rectangles.h"
-#include "state/state_ops.h"
 #include "support/picture.h"
 #include "support/rig.h"
 

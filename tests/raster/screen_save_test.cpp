@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "driver/opening.h"
+#include <doz/driver/opening.h>
+#include <doz/raster/screen_save.h>
 #include "raster/frame_buffer.h"
-#include "raster/screen_save.h"
 #include "support/memory_guard.h"
 #include "support/rig.h"
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "driver/opening.h"
+#include <doz/driver/opening.h>
+#include <doz/state/state_ops.h>
 #include "state/mapping.h"
-#include "state/state_ops.h"
 #include "support/rig.h"
 
 namespace doz {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <doz/driver/opening.h>
+#include <doz/platform/far.h>
 #include "driver/image.h"
-#include "driver/opening.h"
-#include "platform/far.h"
 
 namespace doz::testing {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/dispatch.h"
-#include "driver/op_table.h"
-#include "host/session.h"
+#include <doz/driver/dispatch.h>
+#include <doz/driver/op_table.h>
+#include <doz/host/session.h>
 
 namespace doz::testing {
 

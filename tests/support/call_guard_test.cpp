@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/opening.h"
+#include <doz/driver/opening.h>
 #include "support/rig.h"
 
 namespace doz {

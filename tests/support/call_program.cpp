@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "driver/op_table.h"
-#include "host/session.h"
-#include "platform/far.h"
+#include <doz/driver/op_table.h>
+#include <doz/host/session.h>
+#include <doz/platform/far.h>
 #include "support/call_guard.h"
 
 namespace doz::testing {

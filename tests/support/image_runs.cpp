@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include <doz/host/script.h>
+#include <doz/host/script_runner.h>
 #include "driver/image.h"
-#include "host/script.h"
-#include "host/script_runner.h"
 
 namespace doz::testing {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "emulator/real_image.h"
-#include "host/session.h"
+#include <doz/emulator/real_image.h>
+#include <doz/host/session.h>
 
 namespace doz::testing {
 

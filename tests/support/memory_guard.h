@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/far.h"
-#include "platform/memory.h"
+#include <doz/platform/far.h>
+#include <doz/platform/memory.h>
 
 namespace doz::testing {
 

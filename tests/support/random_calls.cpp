@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "state/state_ops.h"
+#include <doz/state/state_ops.h>
 
 namespace doz::testing {
 

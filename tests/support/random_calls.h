@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <random>
 
-#include "driver/op_table.h"
+#include <doz/driver/op_table.h>
 #include "support/rig.h"
 
 namespace doz::testing {

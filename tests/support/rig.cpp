@@ -4,8 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "driver/opening.h"
-#include "state/state_ops.h"
+#include <doz/driver/opening.h>
+#include <doz/state/state_ops.h>
 
 namespace doz::testing {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/dispatch.h"
-#include "driver/driver.h"
-#include "host/session.h"
-#include "platform/far.h"
+#include <doz/driver/dispatch.h>
+#include <doz/data/driver.h>
+#include <doz/host/session.h>
+#include <doz/platform/far.h>
 
 namespace doz::testing {
 

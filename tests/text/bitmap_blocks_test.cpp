@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "driver/opening.h"
-#include "driver/write_mode_switch.h"
+#include <doz/driver/opening.h>
+#include <doz/driver/write_mode_switch.h>
+#include <doz/state/state_ops.h>
+#include <doz/text/bitmap_blocks.h>
 #include "raster/frame_buffer.h"
-#include "state/state_ops.h"
 #include "support/memory_guard.h"
 #include "support/picture.h"
 #include "support/rig.h"
-#include "text/bitmap_blocks.h"
 
 namespace doz {
 namespace {

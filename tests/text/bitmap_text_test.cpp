@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/write_mode_switch.h"
-#include "raster/rectangles.h"
-#include "state/state_ops.h"
-#include "text/bitmap_text.h"
+#include <doz/driver/write_mode_switch.h>
+#include <doz/raster/rectangles.h>
+#include <doz/state/state_ops.h>
+#include <doz/text/bitmap_text.h>
 #include "text/mode_ops.h"
 #include "support/picture.h"
 #include "support/rig.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "driver/write_mode_switch.h"
+#include <doz/driver/write_mode_switch.h>
 #include "raster/frame_buffer.h"
 #include "text/bitmap_font.h"
 #include "text/mode_ops.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "driver/write_mode_switch.h"
-#include "lines/world_lines.h"
-#include "state/state_ops.h"
+#include <doz/driver/write_mode_switch.h>
+#include <doz/lines/world_lines.h>
+#include <doz/state/state_ops.h>
+#include <doz/text/bitmap_text.h>
+#include <doz/text/stroke_text.h>
 #include "support/picture.h"
 #include "support/rig.h"
-#include "text/bitmap_text.h"
-#include "text/stroke_text.h"
 
 namespace doz {
 namespace {

@@ -1,0 +1,21 @@
+// Calling an operation by its table index with the host's word arguments: the one
+// path the command-line program, the fuzzer and the table tests use. Each case
+// decodes exactly the words the table lists and calls the typed operation.
+#pragma once
+#include <cstdint>
+
+#include <doz/data/driver.h>
+#include <doz/driver/op_table.h>
+
+namespace doz::driver {
+
+struct OpResult {
+  ResultKind kind = ResultKind::None;
+  std::uint16_t value = 0;    // the word or byte; the offset of a far address
+  std::uint16_t segment = 0;  // the segment of a far address
+};
+
+// `words` holds kOperations[index].word_count() words. Indexes outside 0-51 do nothing.
+OpResult call_operation(Driver& d, int index, const std::uint16_t* words);
+
+}  // namespace doz::driver

@@ -1,0 +1,58 @@
+// The real driver image (doz.drv) run under an x86 emulator as a host would run it: the
+// MZ load module placed in the simulated PC's memory with its relocations applied, far
+// calls into its entry points, and its int 21h, int 10h and port writes serviced by the
+// same simulated PC the native driver uses. A write guard fails the run on any write
+// into the image's code part, or outside display memory, the image's data part, the DOS
+// blocks it holds and the host words the call lets it write. Used by `doz run --image`,
+// the differential tests and the lock-step fuzzer.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <doz/emulator/mz_file.h>
+#include <doz/host/session.h>
+#include <doz/platform/pc.h>
+
+namespace doz::emulator {
+
+class RealImage : public host::ImageEngine {
+ public:
+  explicit RealImage(MzFile file);
+  ~RealImage() override;
+  RealImage(const RealImage&) = delete;
+  RealImage& operator=(const RealImage&) = delete;
+
+  // Reads and checks the file; none with `error` set when it is not an image to run.
+  static std::shared_ptr<RealImage> open(const std::string& path, std::string& error);
+
+  std::uint16_t load_paragraphs() const override { return file_.load_paragraphs(); }
+  void load(platform::Pc& pc, std::uint16_t code_segment, std::uint16_t paragraphs) override;
+  std::uint32_t far_call(platform::Far entry, const std::uint16_t* words, int count, driver::ResultKind result,
+                         const std::vector<host::WritableRange>& writable) override;
+  const std::string& failure() const override { return failure_; }
+
+  // Counting executed instructions (each repetition of a string instruction counts
+  // once) slows emulation; off by default.
+  void count_instructions(bool on) { counting_ = on; }
+  // Instructions of the last call, when counting.
+  std::uint64_t instructions() const { return instructions_; }
+  // The most of its own stack the image used in any call so far [bytes]: from the
+  // stack pointer of its first write of a call down to the lowest it pushed at.
+  std::uint32_t deepest_stack() const { return deepest_stack_; }
+
+  const MzFile& file() const { return file_; }
+
+  struct Machine;
+
+ private:
+  MzFile file_;
+  std::unique_ptr<Machine> machine_;
+  std::string failure_;
+  bool counting_ = false;
+  std::uint64_t instructions_ = 0;
+  std::uint32_t deepest_stack_ = 0;
+};
+
+}  // namespace doz::emulator

@@ -1,0 +1,59 @@
+// DOS memory services over an arena of paragraphs in the simulated memory, with the
+// real system's layout and answers: a one-paragraph control block ('M', or 'Z' for the
+// last) in front of every block, first-fit allocation, free blocks merged lazily when
+// the chain is walked, a refusal answering error 8 and the largest free block.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <doz/platform/memory.h>
+
+namespace doz::platform {
+
+inline constexpr std::uint16_t kDosErrorArenaTrashed = 7;
+inline constexpr std::uint16_t kDosErrorNoMemory = 8;
+inline constexpr std::uint16_t kDosErrorBadBlock = 9;
+
+struct DosAnswer {
+  bool ok = false;
+  std::uint16_t value = 0;    // the block's segment on success, the error code otherwise
+  std::uint16_t largest = 0;  // on refusal of an allocation or resize: the most that fits
+};
+
+class DosArena {
+ public:
+  // The arena covers the paragraphs from `first_control_block` up to (not including)
+  // `end_segment`, initially one free block.
+  DosArena(Memory& memory, std::uint16_t first_control_block, std::uint16_t end_segment);
+
+  DosAnswer allocate(std::uint16_t paragraphs);
+  DosAnswer free(std::uint16_t segment);
+  DosAnswer resize(std::uint16_t segment, std::uint16_t paragraphs);
+
+  // True when the control blocks form one unbroken chain from the first to the end.
+  bool chain_intact() const;
+  std::uint16_t first_control_block() const { return first_; }
+  std::uint16_t end_segment() const { return end_; }
+  // The size of the largest free block (after merging neighbours), as DOS would report.
+  std::uint16_t largest_free() const;
+  // Whether `segment` is the start of a block currently allocated.
+  bool is_allocated(std::uint16_t segment) const;
+  // Human-readable chain, one block per line, for test failure messages.
+  std::string describe() const;
+
+  static constexpr std::uint16_t kOwner = 0x0100;  // the owner recorded for every block
+
+ private:
+  std::uint8_t type_of(std::uint16_t mcb) const;
+  std::uint16_t owner_of(std::uint16_t mcb) const;
+  std::uint16_t size_of(std::uint16_t mcb) const;
+  void set_block(std::uint16_t mcb, std::uint8_t type, std::uint16_t owner, std::uint16_t size);
+  void merge_free_after(std::uint16_t mcb);
+  bool on_chain(std::uint16_t mcb) const;
+
+  Memory& memory_;
+  std::uint16_t first_;
+  std::uint16_t end_;
+};
+
+}  // namespace doz::platform
