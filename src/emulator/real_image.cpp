@@ -35,7 +35,6 @@ constexpr std::uint16_t kHostDs = 0x0111, kHostEs = 0x0122, kHostFs = 0x0133, kH
 // host its own flags back.
 constexpr std::uint32_t kHostFlags = 0x0602;
 constexpr std::uint32_t kCarry = 0x0001;
-constexpr std::uint64_t kTimeoutMicroseconds = 30'000'000;
 
 std::string hex(std::uint32_t v, int digits) {
   char s[16];
@@ -340,7 +339,7 @@ std::uint32_t RealImage::far_call(platform::Far entry, const std::uint16_t* word
   uc_hook counter = 0;
   instructions_ = 0;
   if (counting_) uc_hook_add(m.uc, &counter, UC_HOOK_CODE, reinterpret_cast<void*>(hook_count), &instructions_, 1, 0);
-  const uc_err err = uc_emu_start(m.uc, entry.linear(), kReturn.linear(), kTimeoutMicroseconds, 0);
+  const uc_err err = uc_emu_start(m.uc, entry.linear(), kReturn.linear(), time_limit_, 0);
   if (counting_) uc_hook_del(m.uc, counter);
   m.undo_refused();
   m.writable = nullptr;

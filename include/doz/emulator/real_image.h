@@ -33,6 +33,11 @@ class RealImage : public host::ImageEngine {
                          const std::vector<host::WritableRange>& writable) override;
   const std::string& failure() const override { return failure_; }
 
+  // The longest a call may run before it fails [microseconds]; 0: no limit. A limit
+  // costs a timer thread per call (about 0.1 ms); callers with a watchdog of their own
+  // (the lock-step fuzzer) go without.
+  void time_limit(std::uint64_t microseconds) { time_limit_ = microseconds; }
+
   // Counting executed instructions (each repetition of a string instruction counts
   // once) slows emulation; off by default.
   void count_instructions(bool on) { counting_ = on; }
@@ -50,6 +55,7 @@ class RealImage : public host::ImageEngine {
   MzFile file_;
   std::unique_ptr<Machine> machine_;
   std::string failure_;
+  std::uint64_t time_limit_ = 30'000'000;
   bool counting_ = false;
   std::uint64_t instructions_ = 0;
   std::uint32_t deepest_stack_ = 0;
