@@ -19,7 +19,8 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_
   -DDOZ_BUILD_FUZZERS=ON -DDOZ_BUILD_TESTS=OFF -DDOZ_BUILD_IMAGE=ON > /dev/null
 targets=(table_fuzzer script_fuzzer)
 have_lockstep=0
-if cmake --build build-fuzz --target help | grep -q '^lockstep_fuzzer:'; then
+build_targets="$(cmake --build build-fuzz --target help)"
+if grep -q '^lockstep_fuzzer:' <<< "$build_targets"; then
   targets+=(lockstep_fuzzer)
   have_lockstep=1
 fi
