@@ -1,15 +1,17 @@
 // The `doz` command: runs drawing scripts against the driver on the simulated PC and
 // writes the screen as PNG, PBM or raw display memory.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
+#include <exception>
 #include <iterator>
+#include <new>
 #include <optional>
-#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <doz/host/picture.h>
@@ -17,11 +19,18 @@
 #include <doz/host/script_runner.h>
 #include <doz/host/session.h>
 #include "host/demo_script.h"
+#include "host/input_file.h"
 #include "host/op_listing.h"
 #include "host/option_number.h"
+#include "host/output_files.h"
+#include "host/script_reader.h"
 #include "serve/serve_command.h"
 #ifdef DOZ_HAVE_IMAGE
 #include <doz/emulator/real_image.h>
+#include "emulator/dos_program.h"
+#endif
+#ifndef DOZ_VERSION
+#define DOZ_VERSION "unknown"
 #endif
 
 namespace {
@@ -34,8 +43,9 @@ constexpr const char* kUsage =
     "       doz demo --print           print the demonstration's script\n"
     "       doz ops                    list the driver's 52 operations\n"
     "       doz serve [OPTIONS]        the drawing playground in the browser\n"
+    "       doz dos PROGRAM [ARGS]     run a DOS program (dozhost.exe) under x86 emulation\n"
     "       doz help [COMMAND]         show this help, or a command's\n"
-    "With no arguments, doz draws the demonstration to demo.png.\n";
+    "       doz version                print doz's version (also doz --version)\n";
 
 constexpr const char* kRunHelp =
     "usage: doz run SCRIPT [OPTIONS]\n"
@@ -47,6 +57,10 @@ constexpr const char* kRunHelp =
     "  --scale N              PNG pixels per screen pixel, 1 to 16 (default 1)\n"
     "  --monitor              PNG rows stretched to a 4:3 monitor's proportions\n"
     "  --pbm FILE             the screen as a binary PBM, 720 x 348\n"
+    "  --scanned              PNG and PBM show what the monitor shows: display memory\n"
+    "                         as the adapter scans it with the mode and CRT controller\n"
+    "                         registers the driver left (dark when the display is off\n"
+    "                         or in text mode), at the size those registers give\n"
     "  --raw FILE             the 32 KB of display memory as it lies at B000:0000\n"
     "  --capture FILE         the rows of the script's last capture_rows, as a PBM\n"
     "  --trace                every DOS, BIOS and port call on standard error\n"
@@ -56,7 +70,31 @@ constexpr const char* kRunHelp =
     "                         emulation instead of the native driver; a write outside\n"
     "                         its memory or a broken calling convention fails the run\n"
     "  --instructions         with --image: after each operation, the number of x86\n"
-    "                         instructions it executed on standard error\n";
+    "                         instructions it executed on standard error\n"
+    "  --print                with demo: print the demonstration's script and stop\n"
+    "An option's value may also follow an equals sign (--png=FILE). A FILE of '-' is\n"
+    "standard output (one output at most); the result lines then go to standard error.\n"
+    "Files are written only when the whole script ran, and a run that cannot write one\n"
+    "of its outputs leaves none of them.\n";
+
+constexpr const char* kHelpHelp =
+    "usage: doz help [COMMAND]\n"
+    "Shows how to use doz, or the options of COMMAND: run, demo, ops, serve, dos, version, help.\n";
+
+constexpr const char* kVersionHelp =
+    "usage: doz version\n"
+    "       doz --version\n"
+    "Prints the version of doz.\n";
+
+constexpr const char* kDosHelp =
+    "usage: doz dos PROGRAM [ARGS...] [--png FILE] [--pbm FILE]\n"
+    "Runs the DOS program PROGRAM (build/dozhost.exe, or doz.drv itself) under x86\n"
+    "emulation on the simulated PC with the monochrome adapter, and prints what it\n"
+    "writes to the console. It may open, read only, files of the current directory and\n"
+    "then of PROGRAM's directory, by plain name. Every wait for a key gets Enter. The\n"
+    "status is the program's exit code (1 when the emulation fails).\n"
+    "  --png FILE             what the monitor showed at the first wait for a key\n"
+    "  --pbm FILE             the same as a binary PBM\n";
 
 constexpr const char* kOpsHelp =
     "usage: doz ops\n"
@@ -72,6 +110,7 @@ struct RunOptions {
   bool demo = false;
   std::string png, pbm, raw;
   host::PngShape shape;
+  bool scanned = false;  // PNG and PBM as the monitor shows the screen
   std::string capture;  // the rows of the last capture_rows, as a PBM
   bool trace = false;
   std::string image;
@@ -79,33 +118,39 @@ struct RunOptions {
   host::SessionOptions session;
 };
 
-bool read_script(const std::string& name, std::string& text) {
-  if (name == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return true;
+void warn(const std::string& message) { std::fprintf(stderr, "doz: warning: %s\n", message.c_str()); }
+
+// The script's statements, read whole and checked before anything runs; 0, or the exit
+// status after the message was printed.
+int read_statements(const RunOptions& o, host::ScriptReader& reader) {
+  const std::string shown_name = o.demo ? "demo.doz" : o.script == "-" ? "<stdin>" : o.script;
+  if (o.demo) {
+    reader.feed(host::demo_script());
+  } else if (auto why = host::read_input(o.script, host::kMaxScriptBytes, [&](std::string_view piece) { reader.feed(piece); });
+             !why.empty()) {
+    std::fprintf(stderr, "doz: cannot read %s: %s\n", o.script == "-" ? "standard input" : o.script.c_str(), why.c_str());
+    return 1;
   }
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
+  reader.finish();
+  if (reader.error()) {
+    std::fprintf(stderr, "%s\n", host::format_error(shown_name, *reader.error()).c_str());
+    return 2;
+  }
+  return 0;
+}
+
+// Standard output failed (a full disk, a closed pipe): the run stops with status 1.
+int output_failed(int error) {
+  std::fprintf(stderr, "doz: cannot write standard output: %s\n", std::strerror(error));
+  return 1;
 }
 
 int run(const RunOptions& o) {
-  std::string text;
-  if (o.demo) {
-    text = host::demo_script();
-  } else if (!read_script(o.script, text)) {
-    std::fprintf(stderr, "doz: cannot read %s: %s\n", o.script.c_str(), std::strerror(errno));
-    return 1;
-  }
-  const std::string shown_name = o.demo ? "demo.doz" : o.script == "-" ? "<stdin>" : o.script;
-  std::vector<host::Statement> statements;
-  if (auto e = host::parse_script(text, statements)) {
-    std::fprintf(stderr, "%s\n", host::format_error(shown_name, *e).c_str());
-    return 2;
-  }
+  host::ScriptReader reader;
+  if (const int status = read_statements(o, reader); status != 0) return status;
+  // With a picture on standard output, what a run prints goes to standard error.
+  const bool picture_on_stdout = o.png == "-" || o.pbm == "-" || o.raw == "-" || o.capture == "-";
+  std::FILE* const lines_out = picture_on_stdout ? stderr : stdout;
   std::string error;
   host::SessionOptions so = o.session;
 #ifdef DOZ_HAVE_IMAGE
@@ -139,7 +184,7 @@ int run(const RunOptions& o) {
   std::size_t console_shown = 0;
   auto flush_console = [&] {
     const std::string& c = pc.console();
-    if (c.size() > console_shown) std::fwrite(c.data() + console_shown, 1, c.size() - console_shown, stdout);
+    if (c.size() > console_shown) std::fwrite(c.data() + console_shown, 1, c.size() - console_shown, lines_out);
     console_shown = c.size();
   };
   auto image_failed = [&] {
@@ -153,53 +198,90 @@ int run(const RunOptions& o) {
   if (image_failed()) return 1;
   std::vector<std::string> lines;
   std::optional<host::CapturedRows> captured;
-  for (const auto& st : statements) {
+  host::Statement st;
+  for (auto cursor = reader.script().cursor(); cursor.next(st);) {
     lines.clear();
     host::CapturedRows c;
     host::run_statement(*session, st, lines, &c);
     if (c.taken) captured = std::move(c);
     flush_console();
     if (image_failed()) return 1;
-    for (const auto& l : lines) std::printf("%s\n", l.c_str());
+    for (const auto& l : lines) std::fprintf(lines_out, "%s\n", l.c_str());
+    if (std::ferror(stdout)) return output_failed(errno);
 #ifdef DOZ_HAVE_IMAGE
     if (o.instructions) {
       std::fflush(stdout);
-      std::fprintf(stderr, "instructions: %s %llu\n", st.name.c_str(), static_cast<unsigned long long>(real->instructions()));
+      std::fprintf(stderr, "instructions: %.*s %llu\n", static_cast<int>(st.name.size()), st.name.data(),
+                   static_cast<unsigned long long>(real->instructions()));
     }
 #endif
   }
-  std::fflush(stdout);
-  const std::uint8_t* display = pc.display();
-  std::vector<std::string> errors;
-  if (!o.png.empty()) errors.push_back(host::write_png(o.png, display, o.shape));
-  if (!o.pbm.empty()) errors.push_back(host::write_pbm(o.pbm, display));
-  if (!o.raw.empty()) errors.push_back(host::write_raw(o.raw, display));
-  for (const auto& e : errors) {
-    if (e.empty()) continue;
-    std::fprintf(stderr, "doz: %s\n", e.c_str());
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return output_failed(errno);
+  if (!o.capture.empty() && !captured) {
+    std::fprintf(stderr, "doz: --capture: the script captured no rows (no capture_rows with a work buffer)\n");
     return 1;
   }
-  if (!o.capture.empty()) {
-    if (!captured) {
-      std::fprintf(stderr, "doz: --capture: the script captured no rows (no capture_rows with a work buffer)\n");
+  const std::uint8_t* display = pc.display();
+  host::OutputFiles files;
+  // With --scanned the PNG and PBM show what the monitor shows, at the adapter's size.
+  const std::optional<platform::ScannedPicture> seen =
+      o.scanned ? std::optional(pc.scanned_picture()) : std::nullopt;
+  if (!o.png.empty()) {
+    auto png = seen ? host::png_bytes(*seen, o.shape) : host::png_bytes(display, o.shape);
+    if (png.empty()) {
+      std::fprintf(stderr, "doz: cannot write %s: the PNG could not be encoded\n", o.png.c_str());
       return 1;
     }
-    if (auto e = host::write_pbm_rows(o.capture, captured->bytes); !e.empty()) {
-      std::fprintf(stderr, "doz: %s\n", e.c_str());
-      return 1;
-    }
+    files.add(o.png, std::move(png));
+  }
+  if (!o.pbm.empty()) files.add(o.pbm, seen ? host::pbm_bytes(*seen) : host::pbm_bytes(display));
+  if (!o.raw.empty()) files.add(o.raw, host::raw_bytes(display));
+  if (!o.capture.empty()) files.add(o.capture, host::pbm_rows_bytes(captured->bytes));
+  if (auto e = files.write(); !e.empty()) {
+    std::fprintf(stderr, "doz: %s\n", e.c_str());
+    return 1;
   }
   return 0;
 }
 
-// `doz run` and `doz demo`: the same options; run takes a script, demo does not.
+// What a set of output options asks for that cannot be done: one file named by two
+// options, or standard output by more than one. Empty when nothing.
+std::string clashing_outputs(const RunOptions& o) {
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--png", &o.png}, {"--pbm", &o.pbm}, {"--raw", &o.raw}, {"--capture", &o.capture}};
+  for (std::size_t i = 0; i < std::size(outputs); ++i)
+    for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
+      const std::string& a = *outputs[i].second;
+      if (a.empty() || a != *outputs[j].second) continue;
+      if (a == "-") return std::string("at most one output may be '-' (standard output): ") + outputs[i].first + " and " + outputs[j].first;
+      return a + " is named by both " + outputs[i].first + " and " + outputs[j].first;
+    }
+  return {};
+}
+
+// `doz run` and `doz demo`: the same options; run takes a script, demo does not. An
+// option's value follows it (--png FILE) or an equals sign (--png=FILE).
 int run_command(const std::vector<std::string>& args, bool demo) {
   RunOptions o;
   o.demo = demo;
   bool have_script = false;
+  bool scale_given = false;
+  std::vector<std::string> warnings;  // printed once every option was read
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    std::string a = args[i];
+    std::optional<std::string> joined;  // the value after '=' in --option=value
+    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+      if (const auto eq = a.find('='); eq != std::string::npos) {
+        joined = a.substr(eq + 1);
+        a.resize(eq);
+      }
+    }
     auto value = [&](std::string& out) {
+      if (joined) {
+        out = *joined;
+        joined.reset();
+        return true;
+      }
       if (i + 1 >= args.size()) return false;
       out = args[++i];
       return true;
@@ -207,18 +289,24 @@ int run_command(const std::vector<std::string>& args, bool demo) {
     std::string v;
     if (a == "--png" || a == "--pbm" || a == "--raw" || a == "--capture") {
       if (!value(v) || v.empty()) return usage_error(a + " needs a file name");
-      (a == "--png" ? o.png : a == "--pbm" ? o.pbm : a == "--raw" ? o.raw : o.capture) = v;
+      std::string& file = a == "--png" ? o.png : a == "--pbm" ? o.pbm : a == "--raw" ? o.raw : o.capture;
+      if (!file.empty()) warnings.push_back(a + " is given more than once: only " + v + " is written");
+      file = v;
     } else if (a == "--scale") {
       long n = 0;
       if (!value(v) || !host::parse_option_number(v, 0, 1, 16, n)) return usage_error("--scale needs a number from 1 to 16");
       o.shape.scale = static_cast<int>(n);
+      scale_given = true;
     } else if (a == "--monitor") {
       o.shape.monitor = true;
+    } else if (a == "--scanned") {
+      o.scanned = true;
     } else if (a == "--help" || a == "-h") {
       std::fputs(kRunHelp, stdout);
       return 0;
     } else if (demo && a == "--print") {
       std::fwrite(host::demo_script().data(), 1, host::demo_script().size(), stdout);
+      if (std::fflush(stdout) != 0) return output_failed(errno);
       return 0;
     } else if (a == "--trace") {
       o.trace = true;
@@ -230,6 +318,7 @@ int run_command(const std::vector<std::string>& args, bool demo) {
       o.instructions = true;
     } else if (a == "--image") {
       if (!value(v) || v.empty()) return usage_error("--image needs a file name");
+      if (!o.image.empty()) warnings.push_back("--image is given more than once: only " + v + " is run");
       o.image = v;
     } else if (a == "--dos-memory") {
       long n = 0;
@@ -246,9 +335,92 @@ int run_command(const std::vector<std::string>& args, bool demo) {
     } else {
       return usage_error("more than one script given");
     }
+    if (joined) return usage_error(a + " takes no value");
   }
   if (!demo && !have_script) return usage_error("no script given");
+  if (auto clash = clashing_outputs(o); !clash.empty()) return usage_error(clash);
+  if (o.png.empty() && scale_given) warnings.push_back("--scale has no effect without --png");
+  if (o.png.empty() && o.shape.monitor) warnings.push_back("--monitor has no effect without --png");
+  for (const auto& w : warnings) warn(w);
   return run(o);
+}
+
+#ifdef DOZ_HAVE_IMAGE
+// A file the program opens: a plain name (no drive or directory), looked up in the
+// current directory and then in the program's own.
+std::optional<std::vector<std::uint8_t>> dos_file(const std::string& name, const std::string& program_dir) {
+  if (name.empty() || name.size() > 12 || name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..")
+    return std::nullopt;
+  // DOS names are upper case; files here are often lower case.
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const std::string& dir : {std::string("."), program_dir}) {
+    for (const std::string& candidate : {name, lower}) {
+      std::vector<std::uint8_t> bytes;
+      if (host::read_input(dir + "/" + candidate, host::kMaxImageBytes, bytes).empty()) return bytes;
+    }
+  }
+  return std::nullopt;
+}
+#endif
+
+int dos_command(const std::vector<std::string>& args) {
+#ifdef DOZ_HAVE_IMAGE
+  std::string program, png, pbm;
+  std::vector<std::string> program_args;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (program.empty() && (a == "--help" || a == "-h")) {
+      std::fputs(kDosHelp, stdout);
+      return 0;
+    }
+    if (a == "--png" || a == "--pbm") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return usage_error(a + " needs a file name");
+      (a == "--png" ? png : pbm) = args[++i];
+    } else if (program.empty()) {
+      if (a.size() > 1 && a[0] == '-') return usage_error("unknown option " + a);
+      program = a;
+    } else {
+      program_args.push_back(a);
+    }
+  }
+  if (program.empty()) return usage_error("dos needs a program");
+  std::string error;
+  const auto file = emulator::read_mz(program, error);
+  if (!file) {
+    std::fprintf(stderr, "doz: %s\n", error.c_str());
+    return 1;
+  }
+  const std::size_t slash = program.find_last_of('/');
+  const std::string program_dir = slash == std::string::npos ? "." : program.substr(0, slash);
+  emulator::DosRun run;
+  for (const auto& a : program_args) run.command_tail += (run.command_tail.empty() ? "" : " ") + a;
+  run.find_file = [&](const std::string& name) { return dos_file(name, program_dir); };
+  run.keys = std::string(16, '\r');
+  platform::Pc pc;
+  const emulator::DosOutcome o = emulator::run_dos_program(pc, *file, run);
+  std::fwrite(o.output.data(), 1, o.output.size(), stdout);
+  std::fflush(stdout);
+  if (!o.failure.empty()) {
+    std::fprintf(stderr, "doz: %s: %s\n", program.c_str(), o.failure.c_str());
+    return 1;
+  }
+  if ((!png.empty() || !pbm.empty()) && o.pictures_at_key.empty()) {
+    std::fprintf(stderr, "doz: %s never waited for a key: no picture to write\n", program.c_str());
+    return 1;
+  }
+  for (const std::string& e : {png.empty() ? std::string() : host::write_png(png, o.pictures_at_key.front()),
+                               pbm.empty() ? std::string() : host::write_pbm(pbm, o.pictures_at_key.front())}) {
+    if (e.empty()) continue;
+    std::fprintf(stderr, "doz: %s\n", e.c_str());
+    return 1;
+  }
+  return o.exit_code;
+#else
+  (void)args;
+  std::fprintf(stderr, "doz: this doz was built without the x86 emulator (DOZ_BUILD_IMAGE=OFF)\n");
+  return 1;
+#endif
 }
 
 int help(const std::vector<std::string>& args) {
@@ -256,26 +428,33 @@ int help(const std::vector<std::string>& args) {
   if (topic == "run" || topic == "demo") std::fputs(kRunHelp, stdout);
   else if (topic == "ops") std::fputs(kOpsHelp, stdout);
   else if (topic == "serve") std::fputs(serve::kServeHelp, stdout);
+  else if (topic == "help") std::fputs(kHelpHelp, stdout);
+  else if (topic == "version") std::fputs(kVersionHelp, stdout);
+  else if (topic == "dos") std::fputs(kDosHelp, stdout);
   else if (topic.empty()) std::fputs(kUsage, stdout);
   else return usage_error("no help for " + topic);
   return 0;
 }
 
-}  // namespace
+int version(const std::vector<std::string>& args) {
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return help({"version"});
+  if (!args.empty()) return usage_error("version takes no arguments");
+  std::printf("doz %s\n", DOZ_VERSION);
+  return 0;
+}
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) {
-    // With nothing to run, doz draws its demonstration.
-    std::fputs("doz: no script given: drawing the demonstration to demo.png (see 'doz help')\n", stderr);
-    return run_command({"--png", "demo.png"}, true);
-  }
+int doz_main(const std::vector<std::string>& args) {
+  // Lets the tests prove that an exception never escapes main.
+  if (std::getenv("DOZ_TEST_THROW") != nullptr) throw std::runtime_error("DOZ_TEST_THROW is set");
+  if (args.empty()) return help({});
   const std::string command = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "--help" || command == "-h" || command == "help") return help(rest);
+  if (command == "--version" || command == "version") return version(rest);
   if (command == "run") return run_command(rest, false);
   if (command == "demo") return run_command(rest, true);
   if (command == "serve") return serve::serve_command(rest);
+  if (command == "dos") return dos_command(rest);
   if (command == "ops") {
     if (!rest.empty() && (rest[0] == "--help" || rest[0] == "-h")) return help({"ops"});
     if (!rest.empty()) return usage_error("ops takes no arguments");
@@ -283,4 +462,27 @@ int main(int argc, char** argv) {
     return 0;
   }
   return usage_error("unknown command " + command);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The last handler: whatever goes wrong ends in one line and status 1.
+  try {
+    const int status = doz_main(std::vector<std::string>(argv + 1, argv + argc));
+    // Help, listings and versions are printed to standard output too: a full disk
+    // or a closed pipe there is a failure.
+    if (status == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+      std::fprintf(stderr, "doz: cannot write standard output: %s\n", std::strerror(errno));
+      return 1;
+    }
+    return status;
+  } catch (const std::bad_alloc&) {
+    std::fputs("doz: out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "doz: internal error: %s\n", e.what());
+  } catch (...) {
+    std::fputs("doz: internal error\n", stderr);
+  }
+  return 1;
 }

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "support/board.h"
 #include "support/figures.h"
 #include "support/registry.h"
 
@@ -174,6 +175,39 @@ void add_text(const std::string& name, int length, int column, double font_size)
       });
 }
 
+// The board at zoom z: the window's pixels as the clip, world units scaled to pixels,
+// tracks as strokes of the driver's odd width with round caps, pads as filled paths.
+void draw_board(cairo_t* cr, const board::Board& b, int z) {
+  cairo_translate(cr, board::kLeft, board::kTop);
+  cairo_rectangle(cr, 0, 0, board::kWidth, board::kHeight);
+  cairo_clip(cr);
+  cairo_scale(cr, 1.0 / z, 1.0 / z);
+  const double centre = z / 2.0;  // world units to the middle of their pixel
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (const board::Track& t : b.tracks) {
+    cairo_set_line_width(cr, (t.width * z) | 1);
+    cairo_move_to(cr, t.x1 * z + centre, t.y1 * z + centre);
+    cairo_line_to(cr, t.x2 * z + centre, t.y2 * z + centre);
+    cairo_stroke(cr);
+  }
+  for (const board::Pad& p : b.pads) {
+    const double x = p.x * z + centre, y = p.y * z + centre;
+    const double r = (p.a < p.b ? p.a : p.b) * z, d = (p.a > p.b ? p.a : p.b) * z - r;
+    cairo_new_path(cr);
+    if (p.a == p.b) {
+      cairo_arc(cr, x, y, r + 0.5 * z, 0, 2 * M_PI);
+    } else if (p.a > p.b) {
+      cairo_arc(cr, x + d, y, r + 0.5 * z, -M_PI / 2, M_PI / 2);
+      cairo_arc(cr, x - d, y, r + 0.5 * z, M_PI / 2, 3 * M_PI / 2);
+    } else {
+      cairo_arc(cr, x, y + d, r + 0.5 * z, 0, M_PI);
+      cairo_arc(cr, x, y - d, r + 0.5 * z, M_PI, 2 * M_PI);
+    }
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  }
+}
+
 }  // namespace
 
 void register_cairo() {
@@ -281,6 +315,10 @@ void register_cairo() {
   }
 
   figures::for_each_block_figure(add_block);
+
+  const board::Board b = board::make();
+  for (int z : {1, 4})
+    add_cairo("board/zoom" + std::to_string(z), [b, z](cairo_t* cr) { draw_board(cr, b, z); });
 }
 
 }  // namespace doz::bench

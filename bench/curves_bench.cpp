@@ -56,6 +56,20 @@ void register_curves() {
       add_doz(std::string("thick_segment/") + t.name + "/" + st.name, op("thick_segment"),
               words({t.x1, t.y1, t.x2, t.y2, t.w, st.code}));
 
+  // The same short segment in a window of all 348 rows and in one of 31 rows.
+  const figures::Thick t = figures::kShortThick;
+  for (int rows : {348, 31})
+    add("thick_segment_window/" + std::string(t.name) + "_rows" + std::to_string(rows) + "/doz", [t, rows](benchmark::State& s) {
+      BenchHost h;
+      const int top = rows == 348 ? 0 : 87;
+      h.call(op("set_clip_window"), words({0, top, 719, top + rows - 1}));
+      h.call(op("set_screen_offset"), words({0, top}));
+      const Words w = words({t.x1, t.y1, t.x2, t.y2, t.w, 1});
+      const double px = h.pixels_of(op("thick_segment"), w);
+      for (auto _ : s) h.call(op("thick_segment"), w);
+      report(s, px);
+    });
+
   for (const figures::Arc& a : figures::kArcs)
     add_doz(std::string("thick_arc/") + a.name, op("thick_arc"),
             words({a.xc, a.yc, a.xc + 100, a.yc - 100, a.xc + 100, a.yc + 100, a.r, a.w}));

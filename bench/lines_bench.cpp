@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <doz/lines/world_lines.h>
 #include "lines/screen_line.h"
 #include "support/figures.h"
 #include "support/pixel_reference.h"
@@ -66,6 +67,40 @@ void register_lines() {
       report(s, l.x2 - l.x1 + 1);
     });
   }
+
+  // Many short lines, one call each: the fixed cost of a world line against the
+  // naive loop.
+  add("short_lines/1000/doz", [](benchmark::State& s) {
+    BenchHost h;
+    std::vector<Words> calls;
+    for (const figures::Segment& l : figures::short_lines()) calls.push_back(words({l.x1, l.y1, l.x2, l.y2}));
+    for (const Words& w : calls) h.call(op("line"), w);
+    const double px = h.set_pixels();
+    h.clear_screen();
+    for (auto _ : s)
+      for (const Words& w : calls) h.call(op("line"), w);
+    report(s, px);
+  });
+  // The world line routine alone, as the curves and text call it: the same lines
+  // without the table call.
+  add("short_lines_world/1000/doz", [](benchmark::State& s) {
+    BenchHost h;
+    const std::vector<figures::Segment> lines = figures::short_lines();
+    auto v = [](int c) { return static_cast<std::int16_t>(c); };
+    for (auto _ : s)
+      for (const figures::Segment& l : lines) lines::line(h.d(), v(l.x1), v(l.y1), v(l.x2), v(l.y2));
+    report(s, 0);
+  });
+  for (const char* figure : {"short_lines/1000/pixel", "short_lines_world/1000/pixel"})
+    add(figure, [](benchmark::State& s) {
+      BenchHost h;
+      const std::vector<figures::Segment> lines = figures::short_lines();
+      for (auto _ : s) {
+        for (const figures::Segment& l : lines) reference::line(h.fb(), l.x1, l.y1, l.x2, l.y2);
+        benchmark::ClobberMemory();
+      }
+      report(s, 0);
+    });
 
   for (const figures::Segment& l : figures::kStyledLines)
     add_doz(std::string("styled_line/") + l.name, op("styled_line"), words({l.x1, l.y1, l.x2, l.y2}));

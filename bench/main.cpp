@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   register_text();
   register_cursor();
   register_demo();
+  register_board();
   register_cairo();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,6 +1,5 @@
 # `doz serve`: the playground page (web/) and the example scripts compiled into the
-# program, the server, and its tests. The HTTP library (Debian's libcpp-httplib-dev) is
-# optional: without it doz builds all the same and `doz serve` says what is missing.
+# program, the server (its own HTTP transport over POSIX sockets), and its tests.
 include(${CMAKE_CURRENT_LIST_DIR}/doz_embed.cmake)
 file(GLOB DOZ_WEB_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/*.html
      ${CMAKE_CURRENT_SOURCE_DIR}/web/*.js ${CMAKE_CURRENT_SOURCE_DIR}/web/*.css ${CMAKE_CURRENT_SOURCE_DIR}/web/*.svg)
@@ -8,40 +7,27 @@ file(GLOB DOZ_EXAMPLE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/exam
 doz_embed_files(${CMAKE_CURRENT_BINARY_DIR}/generated/web_files.cpp web_files ${DOZ_WEB_FILES})
 doz_embed_files(${CMAKE_CURRENT_BINARY_DIR}/generated/example_scripts.cpp example_scripts ${DOZ_EXAMPLE_SCRIPTS})
 
-find_package(PkgConfig QUIET)
-if(PkgConfig_FOUND)
-  pkg_check_modules(HTTPLIB QUIET IMPORTED_TARGET cpp-httplib)
-endif()
-set(DOZ_SERVE_SOURCES src/serve/json.cpp src/serve/playground.cpp src/serve/serve_command.cpp
-    ${CMAKE_CURRENT_BINARY_DIR}/generated/web_files.cpp ${CMAKE_CURRENT_BINARY_DIR}/generated/example_scripts.cpp)
-if(HTTPLIB_FOUND)
-  list(APPEND DOZ_SERVE_SOURCES src/serve/server.cpp)
-else()
-  message(STATUS "cpp-httplib not found: doz is built without `doz serve` (install libcpp-httplib-dev)")
-  list(APPEND DOZ_SERVE_SOURCES src/serve/server_unavailable.cpp)
-endif()
-add_library(doz_serve STATIC ${DOZ_SERVE_SOURCES})
+add_library(doz_serve STATIC src/serve/json.cpp src/serve/playground.cpp src/serve/serve_command.cpp
+            src/serve/http_request.cpp src/serve/http_server.cpp src/serve/server.cpp
+            ${CMAKE_CURRENT_BINARY_DIR}/generated/web_files.cpp ${CMAKE_CURRENT_BINARY_DIR}/generated/example_scripts.cpp)
 target_include_directories(doz_serve PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_link_libraries(doz_serve PUBLIC doz_host)
-if(HTTPLIB_FOUND)
-  find_package(Threads REQUIRED)
-  target_link_libraries(doz_serve PRIVATE PkgConfig::HTTPLIB Threads::Threads)
-endif()
+find_package(Threads REQUIRED)
+target_link_libraries(doz_serve PUBLIC doz_host PRIVATE Threads::Threads)
 target_link_libraries(doz PRIVATE doz_serve)
 
 if(DOZ_BUILD_TESTS)
   target_link_libraries(doz_tests PRIVATE doz_serve)
   find_program(DOZ_NODE node)
-  if(HTTPLIB_FOUND AND DOZ_NODE)
+  if(DOZ_NODE)
     # Exit status 77 is a skip: the browser test without a browser on a developer's
     # machine (in CI it fails instead).
-    foreach(serve_test limits browser)
+    foreach(serve_test limits clients browser)
       add_test(NAME serve.${serve_test}
                COMMAND ${DOZ_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/serve/${serve_test}_test.mjs
                        $<TARGET_FILE:doz> ${CMAKE_CURRENT_SOURCE_DIR})
       set_tests_properties(serve.${serve_test} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
     endforeach()
-  elseif(HTTPLIB_FOUND)
+  else()
     message(STATUS "node not found: the tests of `doz serve` are left out")
   endif()
 endif()

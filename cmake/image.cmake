@@ -8,6 +8,7 @@ execute_process(COMMAND ${DOZ_IMAGE_CLANG} -print-resource-dir OUTPUT_VARIABLE D
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
 
 set(DOZ_IMAGE_DIR ${CMAKE_BINARY_DIR}/image)
+file(MAKE_DIRECTORY ${DOZ_IMAGE_DIR})  # Makefile generators do not create it for the outputs
 # -O2: the hot loops as fast as the compiler makes them; -Os when the code part must
 # shrink (it must stay under 64 KB). Never -O0: clang 14 miscompiles struct returns in
 # 16-bit mode without optimisation.
@@ -73,3 +74,4 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doz.drv
   VERBATIM)
 add_custom_target(doz_image ALL DEPENDS ${CMAKE_BINARY_DIR}/doz.drv)
 set(DOZ_IMAGE_FILE ${CMAKE_BINARY_DIR}/doz.drv)
+include(${CMAKE_SOURCE_DIR}/cmake/dos_host.cmake)

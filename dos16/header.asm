@@ -19,6 +19,7 @@ extern doz_stack_top
 extern doz_code_paragraphs
 extern doz_host_esp_from_code
 extern doz_host_ss_from_code
+extern doz_probe_from_code
 extern _ZN3doz4text10DeviceNameE         ; doz::text::DeviceName
 %define DOZ_DEVICE_NAME _ZN3doz4text10DeviceNameE
 
@@ -67,8 +68,45 @@ section .text progbits alloc exec nowrite align=1
     retf 2 * (%2)
 %endmacro
 
+; The image's entry point serves two callers. A host far-calls it as init_driver; DOS
+; jumps to it when doz.drv is started as a program, with DS and ES addressing the program
+; segment prefix (int 20h at offset 0) just below the image. The test keeps every register
+; and the flags (mov, not, lea and jcxz leave them), so a host's call goes on unchanged.
 init_driver_entry:
+    mov [cs:doz_probe_from_code], bx
+    mov [cs:doz_probe_from_code + 2], cx
+    mov cx, ds
+    mov bx, cs
+    not bx
+    lea cx, [ebx + ecx + 0x11]         ; DS - (CS - 0x10)
+    jcxz .prefix_below
+.host_call:
+    mov bx, [cs:doz_probe_from_code]
+    mov cx, [cs:doz_probe_from_code + 2]
     STUB INIT_INDEX, 2, KIND_WORD
+.prefix_below:
+    mov cx, [0]
+    lea cx, [ecx - 0x20CD]             ; the prefix's int 20h
+    jcxz started_by_dos
+    jmp .host_call
+
+; Started as a program: say what the file is and end with status 1.
+started_by_dos:
+    mov ax, [cs:data_segment]
+    mov ss, ax
+    mov sp, doz_stack_top
+    push cs
+    pop ds
+    mov dx, doz_notice
+    mov ah, 0x09
+    int 0x21
+    mov dx, not_a_program
+    mov ah, 0x09
+    int 0x21
+    mov ax, 0x4C01
+    int 0x21
+not_a_program:
+    db "doz.drv is a display driver: it is loaded and called by a host program and does not run on its own.", 13, 10, "$"
 
 %unmacro OPERATION 3
 %unmacro ALIAS 2
@@ -158,3 +196,6 @@ global doz_host_esp
 global doz_host_ss
 doz_host_esp: dd 0
 doz_host_ss:  dw 0
+; BX and CX of the entry point's test for a start by DOS, while it runs.
+global doz_probe
+doz_probe:    dw 0, 0

@@ -38,6 +38,7 @@ SECTIONS
   /* The entry stubs' words for the host's stack, as the stubs reach them through CS. */
   doz_host_esp_from_code = doz_code_bytes + doz_host_esp;
   doz_host_ss_from_code = doz_code_bytes + doz_host_ss;
+  doz_probe_from_code = doz_code_bytes + doz_probe;
   doz_data_paragraphs = doz_data_bytes / 16;
   /* Display memory as the core sees it: offset 16 of FS (loaded with 0xAFFF). */
   doz_display_memory = 16;
@@ -47,6 +48,7 @@ SECTIONS
 
 ASSERT(doz_code_bytes < 0x10000, "the code part must stay under 64 KB")
 ASSERT(doz_host_ss_from_code + 2 <= 0x10000, "the stubs must reach their words of the data part through CS")
+ASSERT(doz_probe_from_code + 4 <= 0x10000, "the entry point must reach its words of the data part through CS")
 ASSERT(doz_constructors_end == doz_constructors,
        "the image runs no constructors: every variable of the core must be constant-initialised")
 ASSERT(doz_data_bytes < 0x10000, "the data part must stay under 64 KB")

@@ -1,6 +1,7 @@
 // libFuzzer target over the script reader: any text either parses and runs, or stops
 // with one "FILE:LINE:COLUMN: error: MESSAGE" naming a line of the text; it never
-// crashes. Scripts that parse run against a fresh session, a bounded number of lines.
+// crashes, and reads the same when it arrives in pieces. Scripts that parse run
+// against a fresh session, a bounded number of lines.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <doz/host/script.h>
 #include <doz/host/script_runner.h>
 #include <doz/host/session.h>
+#include "host/script_reader.h"
 
 namespace {
 
@@ -40,10 +42,23 @@ void check_message(std::string_view text, const doz::host::ScriptError& e) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<doz::host::Statement> statements;
-  if (auto e = doz::host::parse_script(text, statements)) {
+  const auto e = doz::host::parse_script(text, statements);
+  // The same text in three pieces, cut where its first bytes say.
+  doz::host::ScriptReader pieces;
+  const std::size_t a = size > 0 ? data[0] % (size + 1) : 0;
+  const std::size_t b = size > 1 ? a + data[1] % (size - a + 1) : a;
+  pieces.feed(text.substr(0, a));
+  pieces.feed(text.substr(a, b - a));
+  pieces.feed(text.substr(b));
+  pieces.finish();
+  if (e.has_value() != pieces.error().has_value()) fail("pieces and whole disagree on a mistake");
+  if (e) {
+    const auto& p = *pieces.error();
+    if (p.line != e->line || p.column != e->column || p.message != e->message) fail("pieces and whole differ in the mistake");
     check_message(text, *e);
     return 0;
   }
+  if (pieces.script().size() != statements.size()) fail("pieces and whole differ in statements");
   std::string error;
   auto session = doz::host::Session::create({}, error);
   if (!session) fail("no session: " + error);

@@ -5,16 +5,27 @@
 #   scripts/bench.sh [doz_bench options]     e.g. --benchmark_filter=fill_rect
 #
 # The build (build-bench) uses the project's default optimisation, RelWithDebInfo. The
-# raw results go to build-bench/bench-results.json (DOZ_BENCH_OUT overrides). Each benchmark runs
-# five times, the repetitions of all benchmarks interleaved in random order so that a
-# change in the machine's load falls on the driver and its anchors alike, and the
-# median is reported.
+# suite runs DOZ_BENCH_RUNS times (3 unless set) as separate processes; in each run
+# every benchmark is repeated seven times, the repetitions of all benchmarks interleaved
+# in random order so that a change in the machine's load falls on the driver and its
+# anchors alike, and the median is kept. The goals' ratios are the medians over the
+# runs. The raw results go to build-bench/bench-results-N.json (DOZ_BENCH_OUT sets the
+# stem). DOZ_BENCH_CPU pins the runs to one CPU (taskset -c).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out="${DOZ_BENCH_OUT:-build-bench/bench-results.json}"
+stem="${DOZ_BENCH_OUT:-build-bench/bench-results}"
+runs="${DOZ_BENCH_RUNS:-3}"
+pin=()
+[ -n "${DOZ_BENCH_CPU:-}" ] && pin=(taskset -c "$DOZ_BENCH_CPU")
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOZ_BUILD_BENCHMARKS=ON \
   -DDOZ_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench --target doz_bench -j 4 >/dev/null
-./build-bench/bench/doz_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
-  --benchmark_report_aggregates_only=true --benchmark_min_time=0.1 --benchmark_out="$out" --benchmark_out_format=json "$@" >/dev/null
-python3 scripts/bench_table.py "$out"
+outs=()
+for run in $(seq 1 "$runs"); do
+  out="$stem-$run.json"
+  "${pin[@]}" ./build-bench/bench/doz_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_min_time=0.1 --benchmark_out="$out" \
+    --benchmark_out_format=json "$@" >/dev/null
+  outs+=("$out")
+done
+python3 scripts/bench_table.py "${outs[@]}"

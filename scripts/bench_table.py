@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Turns the JSON output of doz_bench (--benchmark_out=FILE) into the Markdown tables
-of BENCHMARKS.md: per figure the driver's time, its pixels and rate, and its ratio to
-every anchor measured in the same run.
+of BENCHMARKS.md: first the goals, each a ratio of two benchmarks of the same run, then
+per figure the driver's time, its pixels and rate, and its ratio to every anchor
+measured in the same run. Given several runs, a goal's ratio is the median of the
+runs' ratios, and the figure tables show the last run.
 
 Benchmarks are named FIGURE/SIZE/IMPLEMENTATION; "doz" is the driver through its
 table, every other implementation an anchor. With repetitions the median is used."""
@@ -11,7 +13,7 @@ import sys
 from collections import OrderedDict
 
 # Limits the driver should approach: the ratio shown is driver time / limit time.
-LIMITS = ["memset", "memset_flat", "memcpy", "memset_memcpy", "xor"]
+LIMITS = ["memset", "memset_flat", "memset_banks", "memcpy", "memcpy_banks", "memset_memcpy", "xor", "xor_banks"]
 # Alternatives the driver should beat: the ratio shown is their time / driver time.
 PIXEL_REFS = [("pixel", "px"), ("pixel_span", "span")]
 
@@ -34,6 +36,59 @@ def load(path):
             "bytes": b.get("bytes"),
         }
     return data.get("context", {}), times
+
+
+# The goals: (what, numerator, denominator, "<=" or ">=", goal). A ratio is the
+# numerator's time over the denominator's, each named GROUP/IMPLEMENTATION; "<=" goals
+# hold the driver near a limit, ">=" goals ask it to be that many times faster.
+GOALS = [
+    ("whole-screen fill_rect / memset of the bank runs",
+     "fill_rect/720x348/doz", "fill_rect/720x348/memset_banks", "<=", 1.3),
+    ("whole-screen invert_rect / wide XOR of the bank runs",
+     "invert_rect/720x348/doz", "invert_rect/720x348/xor_banks", "<=", 1.3),
+    ("save_rect + restore_rect 720 x 182 / memcpy of the bank runs",
+     "save_restore_rect/720x182/doz", "save_restore_rect/720x182/memcpy_banks", "<=", 1.5),
+    ("board at zoom 1: cairo / doz",
+     "board/zoom1/cairo", "board/zoom1/doz", ">=", 10),
+    ("board at zoom 4: cairo / doz",
+     "board/zoom4/cairo", "board/zoom4/doz", ">=", 10),
+    ("thick_segment 11 px: window of 348 rows / of 31 rows",
+     "thick_segment_window/short11_rows348/doz", "thick_segment_window/short11_rows31/doz", "<=", 1.2),
+    ("1,000 short lines: per-pixel Bresenham / doz",
+     "short_lines/1000/pixel", "short_lines/1000/doz", ">=", 1),
+    ("circle outline r = 150: per-pixel reference / doz",
+     "circle/r150/pixel", "circle/r150/doz", ">=", 1),
+    ("filled circle r = 150: cairo / doz",
+     "filled_circle/r150/cairo", "filled_circle/r150/doz", ">=", 10),
+    ("vertical line 348 px: cairo / doz",
+     "line/vertical/348/cairo", "line/vertical/348/doz", ">=", 5),
+    ("fill_rect 1 x 1 through the table / the table's no-op call",
+     "fill_rect/1x1/doz", "fill_rect/1x1/table_no_op", "<=", 1.3),
+]
+
+
+def lookup(times, name):
+    group, _, impl = name.rpartition("/")
+    return times.get(group, {}).get(impl)
+
+
+def goals(runs):
+    print("| goal | ratio (median of %d run%s) | runs | goal | holds |" % (len(runs), "" if len(runs) == 1 else "s"))
+    print("|---|---:|---|---:|---|")
+    for what, num, den, op, goal in GOALS:
+        ratios = []
+        for times in runs:
+            a, b = lookup(times, num), lookup(times, den)
+            if a and b and b["ns"] > 0:
+                ratios.append(a["ns"] / b["ns"])
+        if not ratios:
+            print("| %s | not measured | | %s %g | |" % (what, op, goal))
+            continue
+        ratios.sort()
+        median = ratios[len(ratios) // 2] if len(ratios) % 2 else (ratios[len(ratios) // 2 - 1] + ratios[len(ratios) // 2]) / 2
+        holds = median <= goal if op == "<=" else median >= goal
+        print("| %s | %.2f | %s | %s %g | %s |" % (
+            what, median, ", ".join("%.2f" % r for r in ratios), op, goal, "yes" if holds else "**no**"))
 
 
 def fmt_time(ns):
@@ -102,12 +157,17 @@ def growth(times):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: bench_table.py RESULTS.json")
-    context, times = load(sys.argv[1])
+    if len(sys.argv) < 2:
+        sys.exit("usage: bench_table.py RESULTS.json [MORE-RESULTS.json ...]")
+    loaded = [load(path) for path in sys.argv[1:]]
+    context, times = loaded[-1]
     print("Measured %s on %d CPUs at %.0f MHz; cairo %s." % (
         context.get("date", "?"), context.get("num_cpus", 0), context.get("mhz_per_cpu", 0),
         context.get("cairo", "not built")))
+    print()
+    print("#### Goals")
+    print()
+    goals([t for _, t in loaded])
     families = OrderedDict()
     for group, impls in times.items():
         if "doz" in impls:

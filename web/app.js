@@ -1,12 +1,16 @@
-// The playground page: sends the script to POST /run as the user types, shows the
-// screen it draws, the result lines and the trace, marks a script error in the editor
-// and reads pixel and world coordinates off the picture under the pointer.
+// The playground page: runs the script as the user types, shows the screen it draws,
+// the result lines and the trace, marks a script error in the editor and reads pixel
+// and world coordinates off the picture under the pointer. Served by `doz serve`, it
+// sends each script to POST /run; opened from the static build (its page is marked
+// data-engine="browser"), it runs them in a worker on the driver compiled to
+// WebAssembly, which answers the same JSON.
 import { Editor } from './editor.js';
 
 const $ = (id) => document.getElementById(id);
 const WIDTH = 720;
 const HEIGHT = 348;
-const DEBOUNCE_MS = 200;
+const inBrowser = document.documentElement.dataset.engine === 'browser';
+const DEBOUNCE_MS = 200;  // for the server: the pause in typing after which the script runs
 
 const state = {
   answer: null,      // the last answer that drew a picture
@@ -14,7 +18,8 @@ const state = {
   exampleName: null, // the example loaded, while it is unchanged
   screen: null,      // the screen's rows from the PBM, 90 bytes each
   runs: 0,           // answers received, for tests
-  pending: 0,
+  shownAt: 0,        // performance.now() when the last picture was shown, for tests
+  engine: inBrowser ? 'browser' : 'server',
 };
 window.playground = state;
 
@@ -47,9 +52,114 @@ function pixelSet(rows, column, row) {
   return (rows[row * 90 + (column >> 3)] & (0x80 >> (column & 7))) !== 0;
 }
 
+// POST /run of `doz serve`; a newer run aborts the request of the one before.
+class ServerEngine {
+  constructor() { this.controller = null; }
+
+  async start() {}
+
+  json(name) { return fetch(name).then((r) => r.json()); }
+
+  // The answer, or null when a newer run overtook this one.
+  async run(script, o) {
+    if (this.controller) this.controller.abort();
+    this.controller = new AbortController();
+    try {
+      const query = `scale=${o.scale}&monitor=${o.monitor ? 1 : 0}&trace=${o.trace ? 1 : 0}`;
+      const response = await fetch(`run?${query}`, {
+        method: 'POST', body: script, headers: { 'Content-Type': 'text/plain; charset=utf-8' },
+        signal: this.controller.signal,
+      });
+      return await response.json();
+    } catch (e) {
+      if (e.name === 'AbortError') return null;
+      throw new Error(`The server did not answer: ${e.message}`);
+    }
+  }
+}
+
+// The driver compiled to WebAssembly, in a worker (wasm/worker.js) so that a long
+// script never holds up the page. The run stops itself between statements at the
+// time limit, as the server's does; a worker still busy a moment after that, or busy
+// with a run a newer one overtakes, is ended and a fresh one started.
+class BrowserEngine {
+  constructor(timeLimit) {
+    this.timeLimit = timeLimit;
+    this.module = null;
+    this.worker = null;
+    this.waiting = new Map();  // request id -> { resolve, run }
+    this.next = 0;
+    this.watchdog = 0;
+  }
+
+  async start() {
+    const response = await fetch('doz.wasm');
+    this.module = await WebAssembly.compile(await response.arrayBuffer());
+    this.spawn();
+  }
+
+  spawn() {
+    this.worker = new Worker('worker.js');
+    this.worker.onmessage = ({ data }) => {
+      this.answered(data.id, JSON.parse(data.json));
+      if (data.failed) this.restart();
+    };
+    this.worker.postMessage({ module: this.module });
+  }
+
+  // Ends the worker; what it was still doing is answered with null.
+  restart() {
+    clearTimeout(this.watchdog);
+    this.worker.terminate();
+    for (const w of this.waiting.values()) w.resolve(null);
+    this.waiting.clear();
+    this.spawn();
+  }
+
+  answered(id, answer) {
+    const w = this.waiting.get(id);
+    if (!w) return;
+    this.waiting.delete(id);
+    if (w.run) clearTimeout(this.watchdog);
+    w.resolve(answer);
+  }
+
+  request(message) {
+    const id = ++this.next;
+    return new Promise((resolve) => {
+      this.waiting.set(id, { resolve, run: message.kind === 'run' });
+      this.worker.postMessage({ id, ...message });
+    });
+  }
+
+  json(name) { return this.request({ kind: name === 'ops.json' ? 'operations' : 'examples' }); }
+
+  run(script, o) {
+    if ([...this.waiting.values()].some((w) => w.run)) this.restart();
+    const answer = this.request({ kind: 'run', script, ...o, timeLimit: this.timeLimit });
+    const id = this.next;
+    this.watchdog = setTimeout(() => {
+      const w = this.waiting.get(id);
+      this.waiting.delete(id);
+      this.restart();
+      if (w) {
+        w.resolve({ ok: false, refusal: 'too-long',
+                    message: `the script ran longer than ${this.timeLimit} ms and was stopped` });
+      }
+    }, this.timeLimit + 1000);
+    return answer;
+  }
+}
+
+// The server's default time limit; ?time-limit=MS in the address sets another.
+function timeLimit() {
+  const asked = Number(new URLSearchParams(location.search).get('time-limit'));
+  return Number.isInteger(asked) && asked > 0 ? asked : 2000;
+}
+
+const engine = inBrowser ? new BrowserEngine(timeLimit()) : new ServerEngine();
 let editor;
 let timer = 0;
-let controller = null;
 let sequence = 0;
 
 function options() {
@@ -66,24 +176,18 @@ async function run() {
   const script = editor.text;
   const o = options();
   const mine = ++sequence;
-  if (controller) controller.abort();
-  controller = new AbortController();
   document.body.classList.add('running');
   let answer;
   try {
-    const query = `scale=${o.scale}&monitor=${o.monitor ? 1 : 0}&trace=${o.trace ? 1 : 0}`;
-    const response = await fetch(`run?${query}`, {
-      method: 'POST', body: script, headers: { 'Content-Type': 'text/plain; charset=utf-8' },
-      signal: controller.signal,
-    });
-    answer = await response.json();
+    answer = await engine.run(script, o);
   } catch (e) {
-    if (e.name === 'AbortError') return;
-    if (mine === sequence) showStatus(`The server did not answer: ${e.message}`, 'error');
-    document.body.classList.remove('running');
+    if (mine === sequence) {
+      showStatus(e.message, 'error');
+      document.body.classList.remove('running');
+    }
     return;
   }
-  if (mine !== sequence) return;
+  if (answer === null || mine !== sequence) return;
   document.body.classList.remove('running');
   await show(answer, script, o);
   state.runs++;
@@ -103,6 +207,7 @@ async function show(answer, script, o) {
   try { await picture.decode(); } catch { /* shown when loaded */ }
   state.answer = answer;
   state.shownScript = script;
+  state.shownAt = performance.now();
   state.screen = screenRows(base64Bytes(answer.pbm));
   $('screen').classList.remove('stale');
   $('screen').classList.toggle('monitor', o.monitor);
@@ -234,17 +339,26 @@ function baseName() {
 }
 
 async function start() {
-  const [operations, examples] = await Promise.all([
-    fetch('ops.json').then((r) => r.json()),
-    fetch('examples.json').then((r) => r.json()),
-  ]);
+  let operations;
+  let examples;
+  try {
+    await engine.start();
+    [operations, examples] = await Promise.all([engine.json('ops.json'), engine.json('examples.json')]);
+    if (!Array.isArray(operations) || !Array.isArray(examples)) throw new Error(operations.message ?? examples.message);
+  } catch (e) {
+    showStatus(`The playground could not start: ${e.message}`, 'error');
+    return;
+  }
+  // In the browser a run takes a few milliseconds: every change is sent to the worker
+  // at once, before the editor redraws its highlighting (this listener comes first).
+  if (inBrowser) $('script').addEventListener('input', () => run());
   editor = new Editor({
     textarea: $('script'), highlight: $('highlight'), gutter: $('gutter'), hint: $('hint'), operations,
   });
   editor.onchange = () => {
     state.exampleName = null;
     store.set('script', editor.text);
-    schedule();
+    if (!inBrowser) schedule();
   };
   editor.onrun = run;
 

@@ -31,6 +31,7 @@ export class Editor {
     this.onchange = () => {};
     this.onrun = () => {};
     this.lineCount = 0;
+    this.shown = [];  // each line of the highlighted copy: {text, mark, node}
 
     textarea.addEventListener('input', () => {
       this.render();
@@ -98,6 +99,9 @@ export class Editor {
     return html;
   }
 
+  // Redraws the highlighted copy. Each line is a span of its own, and a line whose text
+  // and mark are unchanged keeps its span: typing in one line of a long script redraws
+  // that line only, which keeps every key press cheap.
   render() {
     const lines = this.text.split('\n');
     // Very long scripts are shown as plain text: highlighting them on every key would
@@ -106,23 +110,36 @@ export class Editor {
     this.textarea.parentElement.classList.toggle('plain', plain);
     if (plain) {
       this.highlight.textContent = '';
+      this.shown = [];
       this.renderGutter(lines.length);
       this.syncScroll();
       this.showHint();
       return;
     }
     const errorLine = this.error ? this.error.line : 0;
-    const out = [];
-    for (let i = 0; i < lines.length; ++i) {
-      const body = this.highlightLine(lines[i], i + 1);
-      if (i + 1 === errorLine) {
-        out.push(`<span class="error-line" data-line="${i + 1}" title="${escape(this.error.message)}">${body}</span>`);
-      } else {
-        out.push(body);
-      }
+    const errorKey = this.error ? `${this.error.column}:${this.error.message}` : '';
+    const wanted = lines.map((text, i) => ({ text, mark: i + 1 === errorLine ? errorKey : null }));
+    const html = (w, i) => {
+      const body = this.highlightLine(w.text, i + 1);
+      return w.mark === null ? `<span class="line">${body}</span>`
+        : `<span class="line error-line" data-line="${i + 1}" title="${escape(this.error.message)}">${body}</span>`;
+    };
+    const same = (a, b) => a && b && a.text === b.text && a.mark === b.mark;
+    if (this.shown && this.shown.length === wanted.length && this.shown.length > 0) {
+      const template = document.createElement('template');
+      wanted.forEach((w, i) => {
+        if (same(this.shown[i], w)) return;
+        template.innerHTML = html(w, i);
+        const node = template.content.firstChild;
+        this.shown[i].node.replaceWith(node);
+        this.shown[i] = { ...w, node };
+      });
+    } else {
+      // A final newline needs a line of its own to keep both layers the same height.
+      this.highlight.innerHTML = wanted.map(html).join('\n') + '\n ';
+      const nodes = this.highlight.children;
+      this.shown = wanted.map((w, i) => ({ ...w, node: nodes[i] }));
     }
-    // A final newline needs a line of its own to keep both layers the same height.
-    this.highlight.innerHTML = out.join('\n') + '\n ';
     this.renderGutter(lines.length);
     this.syncScroll();
     this.showHint();

@@ -4,7 +4,9 @@
 // window over the whole screen at offset (0, 0)).
 #pragma once
 #include <array>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace doz::bench::figures {
 
@@ -19,7 +21,7 @@ struct Rect {
 
 // Solid lines: each direction class at a few lengths, to show the cost growing with the
 // pixels drawn. Horizontal lines start at column 4, so both edge bytes are partial.
-inline constexpr std::array<Segment, 16> kLines = {{
+inline constexpr std::array<Segment, 17> kLines = {{
     {"horizontal/16", 4, 100, 19, 100},
     {"horizontal/64", 4, 100, 67, 100},
     {"horizontal/256", 4, 100, 259, 100},
@@ -28,6 +30,7 @@ inline constexpr std::array<Segment, 16> kLines = {{
     {"vertical/64", 100, 4, 100, 67},
     {"vertical/256", 100, 4, 100, 259},
     {"vertical/340", 100, 4, 100, 343},
+    {"vertical/348", 100, 0, 100, 347},
     {"diagonal/16", 4, 4, 19, 19},
     {"diagonal/64", 4, 4, 67, 67},
     {"diagonal/256", 4, 4, 259, 259},
@@ -66,7 +69,7 @@ inline constexpr std::array<Rect, 5> kRects = {{
 
 inline constexpr int kCircleX = 360;
 inline constexpr int kCircleY = 174;
-inline constexpr std::array<int, 3> kRadii = {5, 50, 170};
+inline constexpr std::array<int, 4> kRadii = {5, 50, 150, 170};
 
 struct Obround {
   const char* name;
@@ -105,6 +108,28 @@ inline constexpr std::array<Arc, 3> kArcs = {{
     {"r50_w9", 360, 174, 50, 9},
     {"r150_w15", 360, 174, 150, 15},
 }};
+
+// Short lines: a seeded set of 1,000 lines of 1 to 20 pixels in every direction, all on
+// the screen; one round draws them all.
+inline constexpr int kShortLines = 1000;
+inline std::vector<Segment> short_lines() {
+  std::mt19937 random(1000u);
+  auto pick = [&random](int lo, int hi) { return lo + static_cast<int>(random() % unsigned(hi - lo + 1)); };
+  std::vector<Segment> out;
+  for (int i = 0; i < kShortLines; ++i) {
+    const int length = pick(0, 19);  // pixels along the major axis, less one
+    const int x1 = pick(20, 699), y1 = pick(20, 327);
+    int dx = pick(-length, length), dy = pick(-length, length);
+    if (pick(0, 1)) dx = dx < 0 ? -length : length;
+    else dy = dy < 0 ? -length : length;
+    out.push_back({"short", x1, y1, x1 + dx, y1 + dy});
+  }
+  return out;
+}
+
+// A thick segment 11 pixels long, drawn in a window of the screen's 348 rows and in
+// one of 31 rows around it: the work must not grow with the window's height.
+inline constexpr Thick kShortThick = {"short11", 100, 100, 110, 104, 9};
 
 // Strings of growing length, drawn from an aligned and from an unaligned column.
 inline std::string text_of(int length) {

@@ -15,6 +15,62 @@ namespace doz::curves {
 
 namespace {
 
+// The outline of a figure wholly inside the window and on the screen at zoom 1: the
+// recurrence of trace_outline, each octant point's eight images (those of
+// plot_eight_way) plotted straight at their pixels under the combining step Op. (column,
+// row) is the centre's pixel; the four rows of a step are looked up once.
+template <class Op>
+void trace_on_screen(Driver& d, ObroundShape shape, std::int32_t straight, std::int32_t column,
+                     std::int32_t row, std::int32_t r) {
+  const std::int32_t wide = shape == ObroundShape::Wide ? straight : 0;
+  const std::int32_t tall = shape == ObroundShape::Tall ? straight : 0;
+  const std::int32_t right = column + wide;  // centres of the right and left halves
+  const std::int32_t left = column - wide;
+  const std::int32_t lower = row + tall;  // and of the lower and upper halves
+  const std::int32_t upper = row - tall;
+  platform::DisplayByte* fb = d.fb;
+  auto plot = [fb](std::uint16_t row_start, std::int32_t c) {
+    Op::apply(fb[row_start + (static_cast<std::uint32_t>(c) >> 3)], raster::BitMasks[static_cast<std::uint32_t>(c) & 7]);
+  };
+  auto eight = [&](std::int32_t px, std::int32_t py) {
+    const std::uint16_t below_y = raster::RowTable[static_cast<std::uint32_t>(lower + py)];
+    const std::uint16_t below_x = raster::RowTable[static_cast<std::uint32_t>(lower + px)];
+    const std::uint16_t above_x = raster::RowTable[static_cast<std::uint32_t>(upper - px)];
+    const std::uint16_t above_y = raster::RowTable[static_cast<std::uint32_t>(upper - py)];
+    plot(below_y, right + px);  // (X, Y)
+    plot(below_x, right + py);  // (Y, X)
+    plot(above_x, right + py);  // (Y, -X)
+    plot(above_x, left - py);   // (-Y, -X)
+    plot(below_x, left - py);   // (-Y, X)
+    plot(above_y, right + px);  // (X, -Y)
+    plot(above_y, left - px);   // (-X, -Y)
+    plot(below_y, left - px);   // (-X, Y)
+  };
+  std::int32_t px = 0;
+  std::int32_t py = r;
+  std::int32_t decision = 1 - r;
+  std::int32_t e = 1;
+  std::int32_t s = 1 - 2 * r;
+  // One place that plots, so that the compiler keeps the eight writes in the loop.
+  for (bool last = false;;) {
+    eight(px, py);
+    if (last) break;
+    e += 2;
+    if (decision < 0) {
+      s += 2;
+      decision += e;
+    } else {
+      s += 4;
+      decision += s;
+      --py;
+    }
+    ++px;
+    if (px < py) continue;
+    if (px > py) break;
+    last = true;  // X = Y: its images once more
+  }
+}
+
 // The midpoint recurrence of the outline, one plot_eight_way per octant step. Like the
 // filled circle's, it runs in 32 bits so that large radii keep their shape.
 void trace_outline(Driver& d, ObroundShape shape, std::int16_t straight, std::int32_t r) {
@@ -113,7 +169,16 @@ void obround(Driver& d, std::int16_t x, std::int16_t y, std::int16_t a, std::int
     lines::line(d, wrap16(x - r), wrap16(y - straight), wrap16(x - r), wrap16(y + straight));
   }
   d.state.current = {x, y};
-  trace_outline(d, shape, straight, r);
+  // Wholly inside the window (half sizes a along x, b along y) and, at zoom 1, on the
+  // screen: no image needs its own tests.
+  const std::int32_t column = std::int32_t{x} - w.xmin + d.state.offset.x;
+  const std::int32_t row = std::int32_t{y} - w.ymin + d.state.offset.y;
+  const bool on_screen = d.state.zoom == 1 && std::int32_t{x} - a >= w.xmin && std::int32_t{x} + a <= w.xmax &&
+                         std::int32_t{y} - b >= w.ymin && std::int32_t{y} + b <= w.ymax && column - a >= 0 &&
+                         column + a <= raster::kLastColumn && row - b >= 0 && row + b <= raster::kLastRow;
+  // The direct form in OR mode only: one copy of it keeps the real image small.
+  if (on_screen && d.write_mode == raster::WriteMode::Or) trace_on_screen<raster::OrOp>(d, shape, straight, column, row, r);
+  else trace_outline(d, shape, straight, r);
 }
 
 void obround_rel(Driver& d, std::int16_t dx, std::int16_t dy, std::int16_t a, std::int16_t b,

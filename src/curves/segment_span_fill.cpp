@@ -1,9 +1,11 @@
 // The span fill of general-direction thick segments. The corners are mapped to pixels
 // first and the edges walked in screen pixels, so that at every zoom factor each pixel
 // row is written once, from the leftmost to the rightmost pixel of the outline in that
-// row. At zoom 1 this is the walk in world units moved by the mapping.
+// row (above zoom 1 with rounded ends, on to an end disc's span it would miss by a
+// gap). At zoom 1 this is the walk in world units moved by the mapping.
 #include "curves/segment_span_fill.h"
 
+#include <doz/lines/line_mode.h>
 #include "curves/arith.h"
 #include "curves/zoom.h"
 #include "lines/clip_line.h"
@@ -32,6 +34,67 @@ void record_clipped_edge(Driver& d, SpanTable& t, state::Point p, state::Point q
   if (!lines::clip_line(d.state.window, p1, p2)) return;
   if ((p1 == p && p2 == q) || (p1 == q && p2 == p)) return;
   scan_edge(t, map_corner(d, p1), map_corner(d, p2));
+}
+
+// Widens body record `row` to reach the span [left, right] when a gap lies between them.
+void meet_span(SpanTable& t, std::int32_t row, std::int32_t left, std::int32_t right) {
+  const std::int32_t i = row - t.first_row;
+  if (i < 0 || i >= t.count) return;
+  std::int16_t body_left;
+  std::int16_t body_right;
+  if (!span_of(t, i, body_left, body_right)) return;  // no body in this row
+  if (right < body_left - 1) record_span_point(t, right + 1, row);
+  if (left > body_right + 1) record_span_point(t, left - 1, row);
+}
+
+// At zoom factors above 1 an end disc has a radius of whole pixels, r / ZoomFactor, and
+// can fall short of the body's end by a pixel in some rows. Every body row is widened to
+// meet the disc's span in it, the span taken as filled_circle draws it (clipped to the
+// window, then mapped), so that body and disc leave no gap between them.
+void meet_disc(const Driver& d, SpanTable& t, state::Point centre, std::int32_t radius) {
+  const state::ClipWindow& w = d.state.window;
+  const std::int32_t z = effective_zoom(d);
+  auto row_pair = [&](std::int32_t p, std::int32_t q) {
+    for (std::int32_t side = -1; side <= 1; side += 2) {
+      const std::int16_t world_row = wrap16(centre.y + side * p * z);
+      if (world_row < w.ymin || world_row > w.ymax) continue;
+      std::int16_t lo = wrap16(centre.x - q * z);
+      std::int16_t hi = wrap16(centre.x + q * z);
+      if (lo > hi) {
+        const std::int16_t swap = lo;
+        lo = hi;
+        hi = swap;
+      }
+      if (lo > w.xmax || hi < w.xmin) continue;
+      const std::int32_t left = state::map_column(d, lo < w.xmin ? w.xmin : lo);
+      const std::int32_t right = state::map_column(d, hi > w.xmax ? w.xmax : hi);
+      meet_span(t, state::map_row(d, world_row), min32(left, right), max32(left, right));
+    }
+  };
+  // The recurrence of filled_circle, one row pair per span pair it draws.
+  const std::int32_t rp = radius / z;
+  std::int32_t px = 0;
+  std::int32_t py = rp;
+  std::int32_t decision = 1 - rp;
+  std::int32_t e = 1;
+  std::int32_t s = 1 - 2 * rp;
+  for (;;) {
+    row_pair(px, py);
+    e += 2;
+    if (decision < 0) {
+      s += 2;
+      decision += e;
+    } else {
+      row_pair(py, px);
+      s += 4;
+      decision += s;
+      --py;
+    }
+    ++px;
+    if (px < py) continue;
+    if (px == py) row_pair(px, py);
+    break;
+  }
 }
 
 }  // namespace
@@ -91,13 +154,17 @@ void scan_edge(SpanTable& t, PixelPoint p, PixelPoint q) {
   }
 }
 
-bool span_fill(Driver& d, state::Point a, state::Point b, state::Point c, state::Point corner_d) {
-  SpanTable t;
-  if (!start_span_table(d, t)) return false;
+bool span_fill(Driver& d, state::Point a, state::Point b, state::Point c, state::Point corner_d,
+               const RoundEnds& ends) {
   const PixelPoint pa = map_corner(d, a);
   const PixelPoint pb = map_corner(d, b);
   const PixelPoint pc = map_corner(d, c);
   const PixelPoint pe = map_corner(d, corner_d);
+  // Every edge, clipped or not, lies between the corners' rows.
+  SpanTable t;
+  if (!start_span_table(d, t, min32(min32(pa.row, pb.row), min32(pc.row, pe.row)),
+                        max32(max32(pa.row, pb.row), max32(pc.row, pe.row))))
+    return false;
   scan_edge(t, pa, pc);
   scan_edge(t, pa, pb);
   scan_edge(t, pb, pe);
@@ -108,6 +175,10 @@ bool span_fill(Driver& d, state::Point a, state::Point b, state::Point c, state:
     record_clipped_edge(d, t, a, c);
     record_clipped_edge(d, t, corner_d, b);
     record_clipped_edge(d, t, corner_d, c);
+  }
+  if (ends.radius >= 2 && effective_zoom(d) > 1) {
+    meet_disc(d, t, ends.end, ends.radius);
+    meet_disc(d, t, ends.start, ends.radius);
   }
 
   // Rows are the window's rows on screen; columns reach to the screen's edges.
@@ -120,8 +191,8 @@ bool span_fill(Driver& d, state::Point a, state::Point b, state::Point c, state:
     if (left > raster::kLastColumn || right < 0) continue;
     if (left < 0) left = 0;
     if (right > raster::kLastColumn) right = raster::kLastColumn;
-    const auto row = static_cast<std::int16_t>(t.first_row + i);
-    lines::screen_line(d, left, row, right, row);
+    // Clamped to the screen's columns, on one of its rows: no tests needed.
+    d.line_mode->span(d, left, right, static_cast<std::int16_t>(t.first_row + i));
   }
   return true;
 }

@@ -32,9 +32,17 @@ inline void record_span_point(SpanTable& t, std::int32_t column, std::int32_t ro
 // pixels are those screen_line draws between the same two points.
 void scan_edge(SpanTable& t, PixelPoint p, PixelPoint q);
 
+// The discs a rounded segment draws at its ends (world units); radius 0: none.
+struct RoundEnds {
+  state::Point start;
+  state::Point end;
+  std::int32_t radius = 0;
+};
+
 // Fills the rectangle with corners a, b, c, corner_d (a-c and b-corner_d the long
-// sides) row by row.
+// sides) row by row; at zoom factors above 1 its rows also reach the end discs.
 // False, with nothing drawn, when there is no WorkBuffer.
-bool span_fill(Driver& d, state::Point a, state::Point b, state::Point c, state::Point corner_d);
+bool span_fill(Driver& d, state::Point a, state::Point b, state::Point c, state::Point corner_d,
+               const RoundEnds& ends);
 
 }  // namespace doz::curves

@@ -46,11 +46,16 @@ std::int32_t last_visible_world_row(const Driver& d) {
   return min32(last, w.ymax);
 }
 
-bool start_span_table(Driver& d, SpanTable& t) {
+bool start_span_table(Driver& d, SpanTable& t, std::int32_t top, std::int32_t bottom) {
   if (d.work_buffer == 0) return false;
   if ((std::uint32_t{d.work_buffer} << 4) + kWorkBufferBytes > platform::kMemorySize) return false;
   t.records = d.pc->block(d.work_buffer);
   span_rows(d, t.first_row, t.count);
+  // Only the rows the figure can reach get records; the others would stay empty.
+  const std::int32_t first = max32(t.first_row, top);
+  const std::int32_t last = min32(t.first_row + t.count - 1, bottom);
+  t.first_row = first;
+  t.count = max32(last - first + 1, 0);
   for (std::int32_t i = 0; i < t.count; ++i) {
     store16(t.records + 4 * i, SpanTable::kEmptyLeft);
     store16(t.records + 4 * i + 2, SpanTable::kEmptyRight);

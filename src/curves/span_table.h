@@ -29,9 +29,11 @@ void span_rows(const Driver& d, std::int32_t& first_row, std::int32_t& count);
 // The last world row that is in the window and on screen, at any zoom factor.
 std::int32_t last_visible_world_row(const Driver& d);
 
-// Binds the table to the WorkBuffer and empties its records. False, with nothing
+// Binds the table to the WorkBuffer and empties its records, narrowed to the screen rows
+// top to bottom where the caller knows its figure lies within them. False, with nothing
 // written, when there is no WorkBuffer (the driver is not open).
-bool start_span_table(Driver& d, SpanTable& t);
+bool start_span_table(Driver& d, SpanTable& t, std::int32_t top = -0x7FFFFFFF - 1,
+                      std::int32_t bottom = 0x7FFFFFFF);
 
 inline std::int16_t load16(const platform::BlockByte* p) {
   return static_cast<std::int16_t>(p[0] | (p[1] << 8));

@@ -9,6 +9,7 @@
 #include "curves/filled_circle.h"
 #include "curves/segment_span_fill.h"
 #include "curves/span_table.h"
+#include "lines/world_segment.h"
 
 namespace doz::curves {
 
@@ -60,19 +61,49 @@ void draw_round_ends(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x
 // offset toward the segment until it is reached, then the segment itself.
 void diagonal_band(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
                    std::int32_t ox, std::int32_t oy) {
+  // Every line of the band lies within one unit beyond the offset copies of the
+  // segment; when all of that is inside the window no line needs clipping.
+  const state::ClipWindow& w = d.state.window;
+  const std::int32_t reach_x = abs32(ox) + 1;
+  const std::int32_t reach_y = abs32(oy) + 1;
+  const bool inside = min32(x1, x2) - reach_x >= w.xmin && max32(x1, x2) + reach_x <= w.xmax &&
+                      min32(y1, y2) - reach_y >= w.ymin && max32(y1, y2) + reach_y <= w.ymax;
+  // Above zoom 1 several world diagonals map to the same pixels. Setting pixels that
+  // are already set changes nothing, so in OR mode a line whose pixels were among the
+  // last few drawn is left out; XOR mode draws every one, as each changes the screen.
+  // Each line is the visible part of a world line, as line draws it; CurrentPoint,
+  // which line would move, is set by the caller afterwards.
+  const bool skip_repeats = d.state.zoom != 1 && d.write_mode == raster::WriteMode::Or;
+  lines::ScreenSegment recent[8] = {};
+  std::uint8_t recent_count = 0;
+  std::uint8_t recent_next = 0;
+  auto band_line = [&](std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+    Point p{wrap16(ax), wrap16(ay)};
+    Point q{wrap16(bx), wrap16(by)};
+    if (!inside && !lines::visible_part(w, p, q)) return;
+    const lines::ScreenSegment s = lines::map_segment(d, p, q);
+    if (skip_repeats) {
+      for (std::uint8_t i = 0; i < recent_count; ++i)
+        if (recent[i] == s) return;
+      recent[recent_next] = s;
+      recent_next = static_cast<std::uint8_t>((recent_next + 1) & 7);
+      if (recent_count < 8) ++recent_count;
+    }
+    lines::draw_mapped(d, s);
+  };
   std::int32_t u = ox;
   std::int32_t v = oy;
   const std::int32_t sx = -sign_of(ox);
   const std::int32_t sy = -sign_of(oy);
   do {
-    lines::line(d, wrap16(x1 - u), wrap16(y1 - v - sy), wrap16(x2 - u - sx), wrap16(y2 - v));
-    lines::line(d, wrap16(x1 - u), wrap16(y1 - v), wrap16(x2 - u), wrap16(y2 - v));
-    lines::line(d, wrap16(x1 + u + sx), wrap16(y1 + v), wrap16(x2 + u), wrap16(y2 + v + sy));
-    lines::line(d, wrap16(x1 + u), wrap16(y1 + v), wrap16(x2 + u), wrap16(y2 + v));
+    band_line(x1 - u, y1 - v - sy, x2 - u - sx, y2 - v);
+    band_line(x1 - u, y1 - v, x2 - u, y2 - v);
+    band_line(x1 + u + sx, y1 + v, x2 + u, y2 + v + sy);
+    band_line(x1 + u, y1 + v, x2 + u, y2 + v);
     u += sx;
     v += sy;
   } while (v != 0);
-  lines::line(d, x1, y1, x2, y2);
+  band_line(x1, y1, x2, y2);
 }
 
 }  // namespace
@@ -175,7 +206,8 @@ void thick_segment_odd(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t
     case Direction::General:
       // Without a WorkBuffer there is nowhere to build the table: the figure is left
       // out whole, ends included, rather than drawn as two loose discs.
-      body_drawn = span_fill(d, a, b, c, e);
+      body_drawn = span_fill(d, a, b, c, e,
+                             RoundEnds{{x1, y1}, {x2, y2}, style == SegmentStyle::Rounded && h >= 2 ? h : 0});
       break;
   }
   if (body_drawn && style == SegmentStyle::Rounded && h >= 2) draw_round_ends(d, x1, y1, x2, y2, h);

@@ -17,8 +17,26 @@ using platform::Far;
 constexpr std::uint16_t kModeControlPort = 0x3B8;
 constexpr std::uint16_t kConfigurationPort = 0x3BF;
 constexpr std::uint16_t kPort3B9 = 0x3B9;
+constexpr std::uint16_t kCrtIndexPort = 0x3B4;
+constexpr std::uint16_t kCrtDataPort = 0x3B5;
 constexpr std::uint8_t kTextModeMono = 7;
 constexpr std::uint16_t kProbeParagraphs = 0xFF00;
+
+// CRT controller registers 0 to 11 (totals, displayed, sync positions, scan lines per
+// character row, cursor) for the 720 x 348 graphics page and for the 80 x 25 text mode
+// of 9 x 14 cells. The controller keeps whatever it was last given, so switching the
+// mode-control port alone would leave it scanning the other mode's geometry.
+constexpr std::uint8_t kGraphicsTimings[12] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02,
+                                               0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
+constexpr std::uint8_t kTextTimings[12] = {0x61, 0x50, 0x52, 0x0F, 0x19, 0x06,
+                                           0x19, 0x19, 0x02, 0x0D, 0x0B, 0x0C};
+
+void load_crt_controller(Driver& d, const std::uint8_t (&timings)[12]) {
+  for (std::uint8_t r = 0; r < 12; ++r) {
+    d.pc->port_out(kCrtIndexPort, r);
+    d.pc->port_out(kCrtDataPort, timings[r]);
+  }
+}
 
 void write_status(Driver& d, Far status, std::uint8_t value) { d.pc->memory().write8(status, value); }
 
@@ -49,6 +67,7 @@ void enter_graphics(Driver& d, Far segment_word, Far status) {
   d.saved_video_page = v.page;
   d.pc->port_out(kModeControlPort, 0x02);
   d.pc->port_out(kConfigurationPort, 0x01);
+  load_crt_controller(d, kGraphicsTimings);
   std::memset(d.fb, 0, raster::kDisplayBytes);
   if (alloc_work_buffer(d, segment_word, status)) d.pc->port_out(kModeControlPort, 0x0A);
 }
@@ -61,6 +80,8 @@ void leave_graphics(Driver& d) {
       d.fb[2 * i] = 0x20;
       d.fb[2 * i + 1] = 0x07;
     }
+    // No BIOS mode 7 set follows that would load the text timings: load them here.
+    load_crt_controller(d, kTextTimings);
     d.pc->port_out(kModeControlPort, 0x29);
     d.pc->port_out(kPort3B9, 0x00);
   }
@@ -128,7 +149,10 @@ std::uint16_t alloc_buffers(Driver& d, Far segment_word, std::uint16_t max_zoom,
 std::uint16_t open_graphics(Driver& d, Far segment_word, std::uint16_t max_zoom, Far status) {
   alloc_buffers(d, segment_word, max_zoom, status);
   if (d.graphics_open == 0xFF) {
-    write_status(d, status, 0);
+    // Already open: 0 only when the blocks this call needs exist; otherwise the code
+    // alloc_buffers left stands, so that a refused block is not reported as obtained.
+    const bool table_needed = max_zoom != 1;
+    if (d.work_buffer != 0 && (!table_needed || d.state.zoom_table != 0)) write_status(d, status, 0);
   } else {
     d.graphics_open = 0xFF;
     enter_graphics(d, segment_word, status);

@@ -1,8 +1,7 @@
 // Reading an MZ header, its load module and its relocation table.
 #include <doz/emulator/mz_file.h>
 
-#include <fstream>
-#include <iterator>
+#include "host/input_file.h"
 
 namespace doz::emulator {
 
@@ -33,6 +32,8 @@ std::optional<MzFile> parse_mz(const std::vector<std::uint8_t>& bytes, std::stri
   f.min_alloc = word_at(bytes, 0x0A);
   f.entry_offset = word_at(bytes, 0x14);
   f.entry_segment = word_at(bytes, 0x16);
+  f.stack_segment = word_at(bytes, 0x0E);
+  f.stack_pointer = word_at(bytes, 0x10);
   for (std::uint32_t i = 0; i < relocation_count; ++i) {
     const std::uint32_t at = relocation_table + 4 * i;
     const std::uint32_t offset = std::uint32_t{word_at(bytes, at + 2)} * 16 + word_at(bytes, at);
@@ -50,12 +51,11 @@ std::optional<MzFile> parse_mz(const std::vector<std::uint8_t>& bytes, std::stri
 }
 
 std::optional<MzFile> read_mz(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
+  std::vector<std::uint8_t> bytes;
+  if (auto why = host::read_input(path, host::kMaxImageBytes, bytes); !why.empty()) {
+    error = "cannot read " + path + ": " + why;
     return std::nullopt;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto f = parse_mz(bytes, error);
   if (!f) error = path + ": " + error;
   return f;

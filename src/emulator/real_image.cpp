@@ -253,6 +253,13 @@ void hook_count(uc_engine*, std::uint64_t, std::uint32_t, void* user) { ++*stati
 RealImage::RealImage(MzFile file) : file_(std::move(file)), machine_(std::make_unique<Machine>(*this)) {}
 RealImage::~RealImage() = default;
 
+std::shared_ptr<RealImage> RealImage::open(const std::string& path) {
+  std::string error;
+  auto image = open(path, error);
+  if (!image) throw Error(error);
+  return image;
+}
+
 std::shared_ptr<RealImage> RealImage::open(const std::string& path, std::string& error) {
   auto f = read_mz(path, error);
   if (!f) return nullptr;

@@ -1,12 +1,12 @@
-// PNG through libpng, PBM and raw dumps of the display.
+// PNG, PBM and raw dumps of the display; the PNG is encoded by png_encoding.cpp.
 #include <doz/host/picture.h>
 
-#include <png.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include <doz/error.h>
+#include "host/output_files.h"
+#include "host/png_encoding.h"
 #include "raster/frame_buffer.h"
 
 namespace doz::host {
@@ -16,36 +16,11 @@ namespace {
 constexpr int kWidth = 720;
 constexpr int kHeight = 348;
 
-struct File {
-  std::FILE* f = nullptr;
-  ~File() {
-    if (f) std::fclose(f);
-  }
-};
-
-std::string temp_name(const std::string& path) { return path + ".doz-tmp"; }
-
-std::string finish(File& file, const std::string& path, bool ok) {
-  const std::string temp = temp_name(path);
-  if (ok && std::fflush(file.f) != 0) ok = false;
-  if (std::fclose(file.f) != 0) ok = false;
-  file.f = nullptr;
-  if (!ok) {
-    std::remove(temp.c_str());
-    return "cannot write " + path;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::string m = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(temp.c_str());
-    return m;
-  }
-  return {};
-}
-
-std::string open_temp(File& file, const std::string& path) {
-  file.f = std::fopen(temp_name(path).c_str(), "wb");
-  if (!file.f) return "cannot write " + path + ": " + std::strerror(errno);
-  return {};
+std::string write_one(const std::string& path, std::vector<std::uint8_t> bytes) {
+  if (bytes.empty()) return "cannot write " + path + ": the PNG could not be encoded";
+  OutputFiles files;
+  files.add(path, std::move(bytes));
+  return files.write();
 }
 
 }  // namespace
@@ -57,48 +32,47 @@ std::vector<std::uint8_t> screen_rows(const std::uint8_t* display) {
   return rows;
 }
 
-std::string write_pbm(const std::string& path, const std::uint8_t* display) {
-  return write_pbm_rows(path, screen_rows(display));
-}
-
-std::string write_pbm_rows(const std::string& path, const std::vector<std::uint8_t>& rows) {
-  File file;
-  if (auto e = open_temp(file, path); !e.empty()) return e;
-  const auto height = static_cast<int>(rows.size() / raster::kRowBytes);
-  bool ok = std::fprintf(file.f, "P4\n%d %d\n", kWidth, height) > 0 &&
-            (rows.empty() || std::fwrite(rows.data(), 1, rows.size(), file.f) == rows.size());
-  return finish(file, path, ok);
-}
-
-std::vector<std::uint8_t> pbm_bytes(const std::uint8_t* display) {
+std::vector<std::uint8_t> pbm_rows_bytes(const std::vector<std::uint8_t>& rows) {
   char header[32];
-  const int n = std::snprintf(header, sizeof header, "P4\n%d %d\n", kWidth, kHeight);
+  const auto height = static_cast<int>(rows.size() / raster::kRowBytes);
+  const int n = std::snprintf(header, sizeof header, "P4\n%d %d\n", kWidth, height);
   std::vector<std::uint8_t> out(header, header + n);
-  const auto rows = screen_rows(display);
   out.insert(out.end(), rows.begin(), rows.end());
   return out;
 }
 
-std::string write_raw(const std::string& path, const std::uint8_t* display) {
-  File file;
-  if (auto e = open_temp(file, path); !e.empty()) return e;
-  bool ok = std::fwrite(display, 1, raster::kDisplayBytes, file.f) == raster::kDisplayBytes;
-  return finish(file, path, ok);
+std::vector<std::uint8_t> pbm_bytes(const std::uint8_t* display) { return pbm_rows_bytes(screen_rows(display)); }
+
+std::vector<std::uint8_t> raw_bytes(const std::uint8_t* display) {
+  return std::vector<std::uint8_t>(display, display + raster::kDisplayBytes);
 }
 
-std::vector<std::uint8_t> png_bytes(const std::uint8_t* display, PngShape shape) {
-  const auto screen = screen_rows(display);
+std::string write_pbm(const std::string& path, const std::uint8_t* display) { return write_one(path, pbm_bytes(display)); }
+
+std::string write_pbm_rows(const std::string& path, const std::vector<std::uint8_t>& rows) {
+  return write_one(path, pbm_rows_bytes(rows));
+}
+
+std::string write_raw(const std::string& path, const std::uint8_t* display) { return write_one(path, raw_bytes(display)); }
+
+namespace {
+
+// `source` rows of `source_width` x `source_height` pixels, packed, shaped by `shape`
+// and encoded.
+std::vector<std::uint8_t> shaped_png(const std::uint8_t* source, int source_width, int source_height, PngShape shape) {
+  if (source_width <= 0 || source_height <= 0) return {};
+  const std::size_t source_row_bytes = static_cast<std::size_t>(source_width + 7) / 8;
   const int scale = shape.scale < 1 ? 1 : shape.scale;
-  const int width = kWidth * scale;
-  const int height = (shape.monitor ? kWidth * 3 / 4 : kHeight) * scale;
+  const int width = source_width * scale;
+  const int height = (shape.monitor ? source_width * 3 / 4 : source_height) * scale;
   const std::size_t row_bytes = static_cast<std::size_t>(width + 7) / 8;
   std::vector<std::uint8_t> rows(row_bytes * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
-    const int source = static_cast<int>(static_cast<long>(y) * kHeight / height);
-    const std::uint8_t* in = &screen[std::size_t{raster::kRowBytes} * static_cast<std::size_t>(source)];
+    const int line = static_cast<int>(static_cast<long>(y) * source_height / height);
+    const std::uint8_t* in = source + source_row_bytes * static_cast<std::size_t>(line);
     std::uint8_t* out = &rows[row_bytes * static_cast<std::size_t>(y)];
     if (scale == 1) {
-      std::memcpy(out, in, raster::kRowBytes);
+      std::memcpy(out, in, source_row_bytes);
       continue;
     }
     for (int x = 0; x < width; ++x) {
@@ -106,38 +80,53 @@ std::vector<std::uint8_t> png_bytes(const std::uint8_t* display, PngShape shape)
       if (in[c >> 3] & (0x80 >> (c & 7))) out[x >> 3] = static_cast<std::uint8_t>(out[x >> 3] | (0x80 >> (x & 7)));
     }
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  volatile bool ok = png && info;
-  std::vector<std::uint8_t> encoded;
-  if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_set_write_fn(
-        png, &encoded,
-        [](png_structp p, png_bytep data, png_size_t length) {
-          auto* sink = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
-          sink->insert(sink->end(), data, data + length);
-        },
-        [](png_structp) {});
-    // One-bit grey: a set display bit is a 1 sample, white; background black.
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, &rows[row_bytes * static_cast<std::size_t>(y)]);
-    png_write_end(png, nullptr);
-  } else {
-    ok = false;
-  }
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  if (!ok) encoded.clear();
-  return encoded;
+  return encode_png(rows, width, height);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> png_bytes(const std::uint8_t* display, PngShape shape) {
+  return shaped_png(screen_rows(display).data(), kWidth, kHeight, shape);
+}
+
+std::vector<std::uint8_t> png_bytes(const platform::ScannedPicture& picture, PngShape shape) {
+  return shaped_png(picture.rows.data(), picture.width, picture.height, shape);
+}
+
+std::vector<std::uint8_t> pbm_bytes(const platform::ScannedPicture& picture) {
+  char header[32];
+  const int n = std::snprintf(header, sizeof header, "P4\n%d %d\n", picture.width, picture.height);
+  std::vector<std::uint8_t> out(header, header + n);
+  out.insert(out.end(), picture.rows.begin(), picture.rows.end());
+  return out;
+}
+
+std::string write_png(const std::string& path, const platform::ScannedPicture& picture, PngShape shape) {
+  return write_one(path, png_bytes(picture, shape));
+}
+
+std::string write_pbm(const std::string& path, const platform::ScannedPicture& picture) {
+  return write_one(path, pbm_bytes(picture));
 }
 
 std::string write_png(const std::string& path, const std::uint8_t* display, PngShape shape) {
-  File file;
-  if (auto e = open_temp(file, path); !e.empty()) return e;
-  const auto bytes = png_bytes(display, shape);
-  const bool ok = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.f) == bytes.size();
-  return finish(file, path, ok);
+  return write_one(path, png_bytes(display, shape));
 }
 
 }  // namespace doz::host
+
+namespace doz {
+
+namespace {
+void check(const std::string& failure) {
+  if (!failure.empty()) throw Error(failure);
+}
+}  // namespace
+
+void write_png(const std::string& path, ScreenMemory screen, PngShape shape) {
+  check(host::write_png(path, screen.data(), shape));
+}
+void write_pbm(const std::string& path, ScreenMemory screen) { check(host::write_pbm(path, screen.data())); }
+void write_raw(const std::string& path, ScreenMemory screen) { check(host::write_raw(path, screen.data())); }
+
+}  // namespace doz

@@ -1,10 +1,13 @@
 // Reading scripts: tokens, literals, and the check of every line against the table.
+// ScriptReader (host/script_reader.cpp) calls read_line for each line it completes.
 #include <doz/host/script.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include <doz/driver/op_table.h>
 #include <doz/host/host_memory.h>
+#include "host/script_reader.h"
 
 namespace doz::host {
 
@@ -32,10 +35,10 @@ class LineReader {
   }
   int column() const { return static_cast<int>(i_) + 1; }
 
-  std::string identifier() {
+  std::string_view identifier() {
     std::size_t start = i_;
     while (i_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '_')) ++i_;
-    return std::string(s_.substr(start, i_ - start));
+    return s_.substr(start, i_ - start);
   }
 
   bool fail(int column, std::string message) {
@@ -66,6 +69,11 @@ class LineReader {
  private:
   bool word_char(std::size_t j) const {
     return j < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[j])) || s_[j] == '_');
+  }
+  // A number ends at a blank, a comment, the end of a word list or the end of the line;
+  // anything else joined to it ("1.5", "1x", "1e5") makes the whole number bad.
+  bool number_ends(std::size_t j) const {
+    return j >= s_.size() || s_[j] == ' ' || s_[j] == '\t' || s_[j] == '\r' || s_[j] == '#' || s_[j] == ']';
   }
   static int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -122,7 +130,7 @@ class LineReader {
         ++digits;
       }
     }
-    if (digits == 0 || word_char(i_)) return fail(col, "bad integer");
+    if (digits == 0 || !number_ends(i_)) return fail(col, "bad integer");
     if (negative) n = -n;
     if (n < -32768 || n > 65535) return fail(col, "integer out of range -32768..65535");
     out = static_cast<std::uint16_t>(n);
@@ -233,30 +241,81 @@ std::uint32_t placed_size(ArgKind k, const Literal& l) {
   }
 }
 
-std::optional<ScriptError> check(Statement& st) {
+// At most this much of a token appears in a message; longer ones end in "...".
+constexpr std::size_t kQuotedBytes = 40;
+
+std::string quoted(std::string_view token) {
+  if (token.size() <= kQuotedBytes) return std::string(token);
+  std::size_t n = kQuotedBytes;
+  while (n > 0 && (static_cast<unsigned char>(token[n]) & 0xC0) == 0x80) --n;  // not inside a UTF-8 character
+  return std::string(token.substr(0, n)) + "...";
+}
+
+// Edits that turn a into b: insertions, deletions, substitutions and swaps of two
+// neighbours, each counting one.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> before(b.size() + 1), last(b.size() + 1), row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) last[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) row[j] = std::min(row[j], before[j - 2] + 1);
+    }
+    before.swap(last);
+    last.swap(row);
+  }
+  return last[b.size()];
+}
+
+// The operation an unknown name most likely meant, or empty when none is close.
+std::string_view nearest_operation(std::string_view name) {
+  if (name.size() > kQuotedBytes) return {};
+  const std::size_t most = std::max<std::size_t>(1, name.size() / 4);
+  std::string_view best;
+  std::size_t best_distance = most + 1;
+  auto consider = [&](std::string_view candidate) {
+    const std::size_t d = edit_distance(name, candidate);
+    if (d < best_distance) {
+      best = candidate;
+      best_distance = d;
+    }
+  };
+  for (const driver::OpInfo& op : driver::kOperations) consider(op.name);
+  consider(kInitDriver);
+  return best;
+}
+
+// Checks a statement whose name was looked up and whose first arguments (as many as
+// the operation takes) are in st.args; `given` is how many the line had.
+std::optional<ScriptError> check(const Statement& st, std::string_view written_name, std::size_t given) {
   auto err = [&](int column, std::string m) { return ScriptError{st.line, column, std::move(m)}; };
   if (st.name == kInitDriver) {
-    if (st.args.size() != 1)
-      return err(st.column, "'init_driver' takes 1 argument (signature), got " + std::to_string(st.args.size()));
+    if (given != 1)
+      return err(st.column, "'init_driver' takes 1 argument (signature), got " + std::to_string(given));
     if (st.args[0].kind != Kind::Integer) return err(st.args[0].column, "the signature must be an integer");
     return std::nullopt;
   }
-  st.op = driver::find_operation(st.name);
-  if (st.op < 0) return err(st.column, "unknown operation '" + st.name + "'");
+  if (st.op < 0) {
+    std::string m = "unknown operation '" + quoted(written_name) + "'";
+    if (auto near = nearest_operation(written_name); !near.empty()) m += "; did you mean '" + std::string(near) + "'?";
+    return err(st.column, m);
+  }
   const driver::OpInfo& info = driver::kOperations[static_cast<std::size_t>(st.op)];
-  if (st.args.size() != info.arg_count) {
+  if (given != info.arg_count) {
     std::string names;
     for (int i = 0; i < info.arg_count; ++i) names += (i ? ", " : "") + std::string(info.args[i].name);
-    return err(st.column, "'" + st.name + "' takes " + std::to_string(info.arg_count) + " argument" +
+    return err(st.column, "'" + std::string(st.name) + "' takes " + std::to_string(info.arg_count) + " argument" +
                               (info.arg_count == 1 ? "" : "s") + (names.empty() ? "" : " (" + names + ")") +
-                              ", got " + std::to_string(st.args.size()));
+                              ", got " + std::to_string(given));
   }
   std::uint32_t total = 0;
   for (std::size_t i = 0; i < st.args.size(); ++i) {
     const driver::ArgInfo& a = info.args[i];
     const Literal& l = st.args[i];
     if (!accepts(a.kind, l.kind))
-      return err(l.column, "argument " + std::to_string(i + 1) + " of '" + st.name + "' (" +
+      return err(l.column, "argument " + std::to_string(i + 1) + " of '" + std::string(st.name) + "' (" +
                                std::string(a.name) + ") must be " + kind_text(a.kind));
     if (a.kind == ArgKind::CountedString && l.kind == Kind::String && l.bytes.size() > 255)
       return err(l.column, "a counted string holds at most 255 characters");
@@ -270,31 +329,47 @@ std::optional<ScriptError> check(Statement& st) {
 
 }  // namespace
 
+std::optional<ScriptError> read_line(std::string_view text, int line_number, Statement& st, bool& has_statement) {
+  has_statement = false;
+  LineReader r(text, line_number);
+  if (r.at_end()) return std::nullopt;
+  st.line = line_number;
+  st.column = r.column();
+  st.args.clear();
+  const std::string_view name = r.identifier();
+  if (name.empty()) return ScriptError{line_number, st.column, "expected an operation name"};
+  std::size_t keep = 0;  // arguments worth keeping: the ones the operation takes
+  if (name == kInitDriver) {
+    st.name = kInitDriver;
+    st.op = -1;
+    keep = 1;
+  } else {
+    st.op = driver::find_operation(name);
+    st.name = st.op < 0 ? std::string_view() : driver::kOperations[static_cast<std::size_t>(st.op)].name;
+    if (st.op >= 0) keep = driver::kOperations[static_cast<std::size_t>(st.op)].arg_count;
+  }
+  // Every literal is read, so that a mistake in one is found first, but only those the
+  // operation takes are kept: a long line of extra arguments costs no memory.
+  std::size_t given = 0;
+  while (!r.at_end()) {
+    Literal l;
+    if (!r.literal(l)) return r.error;
+    if (given++ < keep) st.args.push_back(std::move(l));
+  }
+  if (auto e = check(st, name, given)) return e;
+  has_statement = true;
+  return std::nullopt;
+}
+
 std::optional<ScriptError> parse_script(std::string_view text, std::vector<Statement>& statements) {
   statements.clear();
-  int line_number = 0;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    ++line_number;
-    LineReader r(text.substr(pos, end - pos), line_number);
-    pos = end + 1;
-    if (r.at_end()) continue;
-    Statement st;
-    st.line = line_number;
-    st.column = r.column();
-    st.name = r.identifier();
-    if (st.name.empty()) return ScriptError{line_number, st.column, "expected an operation name"};
-    while (!r.at_end()) {
-      Literal l;
-      if (!r.literal(l)) return r.error;
-      st.args.push_back(std::move(l));
-    }
-    if (auto e = check(st)) return e;
-    statements.push_back(std::move(st));
-    if (end == text.size()) break;
-  }
+  ScriptReader reader;
+  reader.feed(text);
+  reader.finish();
+  if (reader.error()) return reader.error();
+  auto cursor = reader.script().cursor();
+  Statement st;
+  while (cursor.next(st)) statements.push_back(st);
   return std::nullopt;
 }
 

@@ -130,7 +130,7 @@ void run_statement(Session& session, const Statement& st, std::vector<std::strin
   for (int i = 0; i < info.arg_count; ++i)
     if (driver::is_written(info.args[i].kind))
       line += " " + written_field(session.pc().memory(), info.args[i], placed[i]);
-  if (!line.empty()) out.push_back(st.name + ":" + line);
+  if (!line.empty()) out.push_back(std::string(st.name) + ":" + line);
   if (capture != nullptr && st.op == kCaptureRows)
     *capture = read_capture(session.pc().memory(), placed[2], words[1]);
 }

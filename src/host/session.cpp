@@ -16,6 +16,20 @@ Session::Session(const platform::PcConfig& config, std::uint16_t code_segment,
       host_(pc_->memory()) {}
 
 std::unique_ptr<Session> Session::create(const SessionOptions& options, std::string& error) {
+  try {
+    return create(options);
+  } catch (const Error& e) {
+    error = e.what();
+    return nullptr;
+  }
+}
+
+Driver& Session::driver() {
+  if (!driver_) throw Error("a session that runs another driver image has no native driver");
+  return *driver_;
+}
+
+std::unique_ptr<Session> Session::create(const SessionOptions& options) {
   platform::PcConfig config = options.pc;
   const std::uint16_t paragraphs = options.image_paragraphs.value_or(
       options.image ? options.image->load_paragraphs() : driver::kImage.paragraphs());
@@ -25,22 +39,15 @@ std::unique_ptr<Session> Session::create(const SessionOptions& options, std::str
   if (options.dos_memory) {
     const std::uint32_t end = image_end + 1 + *options.dos_memory;
     if (end > options.pc.arena_end) {
-      error = "--dos-memory: at most " + std::to_string(options.pc.arena_end - image_end - 1) +
-              " paragraphs are free after the driver is loaded";
-      return nullptr;
+      throw Error("--dos-memory: at most " + std::to_string(options.pc.arena_end - image_end - 1) +
+                  " paragraphs are free after the driver is loaded");
     }
     config.arena_end = static_cast<std::uint16_t>(end);
   }
-  if (image_end + 1 > config.arena_end) {
-    error = "the DOS arena cannot hold the driver image";
-    return nullptr;
-  }
+  if (image_end + 1 > config.arena_end) throw Error("the DOS arena cannot hold the driver image");
   std::unique_ptr<Session> s(new Session(config, code_segment, options.image));
   const platform::DosAnswer block = s->pc_->dos().allocate(paragraphs);
-  if (!block.ok || block.value != code_segment) {
-    error = "the DOS arena cannot hold the driver image";
-    return nullptr;
-  }
+  if (!block.ok || block.value != code_segment) throw Error("the DOS arena cannot hold the driver image");
   if (s->image_) s->image_->load(*s->pc_, code_segment, paragraphs);
   else driver::write_image(s->pc_->memory(), code_segment);
   s->init(options.signature);

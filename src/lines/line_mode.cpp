@@ -8,7 +8,9 @@
 
 namespace doz::lines {
 
-const ModeOps kOrModeOps{paths::screen_line<raster::OrOp>, paths::styled_screen_line<raster::OrOp>};
-const ModeOps kXorModeOps{paths::screen_line<raster::XorOp>, paths::styled_screen_line<raster::XorOp>};
+const ModeOps kOrModeOps{paths::screen_line<raster::OrOp>, paths::styled_screen_line<raster::OrOp>,
+                         paths::span<raster::OrOp>};
+const ModeOps kXorModeOps{paths::screen_line<raster::XorOp>, paths::styled_screen_line<raster::XorOp>,
+                          paths::span<raster::XorOp>};
 
 }  // namespace doz::lines

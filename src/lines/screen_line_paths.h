@@ -39,40 +39,43 @@ void horizontal_span(platform::DisplayByte* fb, int x1, int y, int x2) {
   Op::apply(p[whole], RightEdgeMasks[c & 7]);
 }
 
-// Screen pixels, 0 <= x <= 719, 0 <= y1 <= y2 <= 351: one mask walked down the banks.
+// Screen pixels, 0 <= x <= 719, 0 <= y1 <= y2 <= 351: one mask walked down the banks,
+// one bank after the other. The rows of one bank lie 90 bytes apart; rows next to each
+// other lie 8 KB apart, and writes that alternate between addresses a multiple of 4 KB
+// apart stall the processor on each other.
 template <class Op>
 void vertical_run(platform::DisplayByte* fb, int x, int y1, int y2) {
-  std::uint16_t offset = byte_address(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y1));
   const std::uint8_t mask = BitMasks[x & 7];
-  for (int count = y2 - y1 + 1; count > 0; --count) {
-    Op::apply(fb[offset], mask);
-    offset = next_row(offset);
+  for (int bank = 0; bank < 4; ++bank) {
+    const int y = y1 + ((bank - y1) & 3);  // the first row from y1 on in this bank
+    if (y > y2) continue;
+    std::uint16_t offset = byte_address(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+    for (int n = ((y2 - y) >> 2) + 1; n > 0; --n) {
+      Op::apply(fb[offset], mask);
+      offset = static_cast<std::uint16_t>(offset + raster::kRowBytes);
+    }
   }
 }
 
-// Screen pixels, both ends on screen, |x2 - x1| = |y2 - y1|: run downward, the byte
-// address stepped by the bank step, the bit offset by the column step.
+// Screen pixels, both ends on screen, |x2 - x1| = |y2 - y1|: from the top end, one bank
+// after the other as for vertical runs; within a bank each row is 4 columns on.
 template <class Op>
 void exact_diagonal(platform::DisplayByte* fb, int x1, int y1, int x2, int y2) {
   if (y2 < y1) {
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
-  std::uint16_t offset = byte_address(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1));
-  int bit = x1 & 7;
-  if (x2 > x1) {
-    for (int count = y2 - y1 + 1; count > 0; --count) {
-      Op::apply(fb[offset], BitMasks[bit]);
-      offset = next_row(offset);
-      bit = (bit + 1) & 7;
-      if (bit == 0) ++offset;
-    }
-  } else {
-    for (int count = y2 - y1 + 1; count > 0; --count) {
-      Op::apply(fb[offset], BitMasks[bit]);
-      offset = next_row(offset);
-      bit = (bit - 1) & 7;
-      if (bit == 7) --offset;
+  const int step = x2 > x1 ? 1 : -1;
+  for (int bank = 0; bank < 4; ++bank) {
+    const int k = (bank - y1) & 3;  // rows from y1 to the first row in this bank
+    const int y = y1 + k;
+    if (y > y2) continue;
+    int x = x1 + k * step;
+    std::uint16_t row = raster::RowTable[static_cast<std::uint16_t>(y)];
+    for (int n = ((y2 - y) >> 2) + 1; n > 0; --n) {
+      Op::apply(fb[row + (static_cast<unsigned>(x) >> 3)], BitMasks[x & 7]);
+      row = static_cast<std::uint16_t>(row + raster::kRowBytes);
+      x += 4 * step;
     }
   }
 }
@@ -93,12 +96,14 @@ void x_major(platform::DisplayByte* fb, int x1, int y1, int x2, int y2) {
   int d = 2 * dy - dx;
   int x = x1;
   int y = y1;
+  std::uint16_t row = raster::RowTable[static_cast<std::uint16_t>(y)];  // looked up when y moves
   for (;;) {
-    Op::apply(fb[byte_address(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y))], BitMasks[x & 7]);
+    Op::apply(fb[row + (static_cast<unsigned>(x) >> 3)], BitMasks[x & 7]);
     if (x >= x2) return;
     ++x;
     if (d > 0) {
       y += s;
+      row = raster::RowTable[static_cast<std::uint16_t>(y)];
       d += diagonal;
     } else {
       d += straight;
@@ -168,6 +173,12 @@ void cut_to_screen(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1, 
     walk_on_screen(l, kLastAddressableRow, raster::kLastColumn,
                    [&](std::int32_t a, std::int32_t b, std::int32_t) { plot(b, a); });
   }
+}
+
+// A span already on the screen, x1 <= x2: the horizontal path without the tests.
+template <class Op>
+void span(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y) {
+  horizontal_span<Op>(d.fb, x1, y, x2);
 }
 
 // screen_line: horizontal, vertical, exact diagonal, x-major, y-major, in that order.

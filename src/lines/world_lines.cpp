@@ -24,39 +24,34 @@ bool clamp_range(std::int16_t& lo, std::int16_t& hi, std::int16_t min, std::int1
 
 }  // namespace
 
+bool visible_part(const state::ClipWindow& w, state::Point& p1, state::Point& p2) {
+  // Both ends inside: every path below would leave the segment as it is.
+  if (inside(w, p1) && inside(w, p2)) return true;
+  if (p1.x == p2.x) {
+    if (p1.x < w.xmin || p1.x > w.xmax) return false;
+    std::int16_t lo = std::min(p1.y, p2.y);
+    std::int16_t hi = std::max(p1.y, p2.y);
+    if (!clamp_range(lo, hi, w.ymin, w.ymax)) return false;
+    p1.y = lo;
+    p2.y = hi;
+    return true;
+  }
+  if (p1.y == p2.y) {
+    std::int16_t lo = std::min(p1.x, p2.x);
+    std::int16_t hi = std::max(p1.x, p2.x);
+    if (p1.y < w.ymin || p1.y > w.ymax || !clamp_range(lo, hi, w.xmin, w.xmax)) return false;
+    p1.x = lo;
+    p2.x = hi;
+    return true;
+  }
+  return clip_line(w, p1, p2);
+}
+
 void line_rel(Driver& d, std::int16_t dx, std::int16_t dy) {
   state::Point p1 = d.state.current;
   state::Point p2 = offset_point(p1, dx, dy);
   d.state.current = p2;
-  const state::ClipWindow& w = d.state.window;
-
-  if (dx == 0) {
-    if (p1.x < w.xmin || p1.x > w.xmax) return;
-    std::int16_t lo = std::min(p1.y, p2.y);
-    std::int16_t hi = std::max(p1.y, p2.y);
-    if (!clamp_range(lo, hi, w.ymin, w.ymax)) return;
-    p1.y = lo;
-    p2.y = hi;
-  } else if (dy == 0) {
-    if (p1.y < w.ymin || p1.y > w.ymax) return;
-    std::int16_t lo = std::min(p1.x, p2.x);
-    std::int16_t hi = std::max(p1.x, p2.x);
-    if (!clamp_range(lo, hi, w.xmin, w.xmax)) return;
-    p1.x = lo;
-    p2.x = hi;
-  } else if (!clip_line(w, p1, p2)) {
-    return;
-  }
-
-  ScreenSegment s = map_segment(d, p1, p2);
-  if (s.single_pixel()) {
-    raster::plot_pixel(d, s.x1, s.y1);
-    return;
-  }
-  // screen_line wants horizontal and vertical lines from their smaller end.
-  if (s.x1 == s.x2 && s.y1 > s.y2) std::swap(s.y1, s.y2);
-  if (s.y1 == s.y2 && s.x1 > s.x2) std::swap(s.x1, s.x2);
-  screen_line(d, s.x1, s.y1, s.x2, s.y2);
+  if (visible_part(d.state.window, p1, p2)) draw_inside(d, p1, p2);
 }
 
 void line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {

@@ -1,10 +1,13 @@
-// A world segment already clipped into the window, mapped to screen pixels. Shared by
-// the solid and the dashed world lines.
+// A world segment already clipped into the window, mapped to screen pixels, and drawn.
+// Shared by the solid and the dashed world lines and by the curves' inside paths.
 #pragma once
 #include <cstdint>
+#include <utility>
 
 #include <doz/data/driver.h>
 #include <doz/state/draw_state.h>
+#include "lines/screen_line.h"
+#include "raster/pixels.h"
 #include "state/mapping.h"
 
 namespace doz::lines {
@@ -12,6 +15,7 @@ namespace doz::lines {
 struct ScreenSegment {
   std::int16_t x1, y1, x2, y2;  // screen pixels
   bool single_pixel() const { return x1 == x2 && y1 == y2; }
+  friend constexpr bool operator==(ScreenSegment, ScreenSegment) = default;
 };
 
 // Both points must lie in the ClipWindow.
@@ -20,9 +24,33 @@ inline ScreenSegment map_segment(const Driver& d, state::Point p1, state::Point 
           state::map_row(d, p2.y)};
 }
 
+// The point lies in the window or on its edge.
+constexpr bool inside(const state::ClipWindow& w, state::Point p) {
+  return p.x >= w.xmin && p.x <= w.xmax && p.y >= w.ymin && p.y <= w.ymax;
+}
+
+// The part of the world segment p1-p2 inside the window, by the rules of line_rel: an
+// axis-parallel segment clamped, any other clipped. False when nothing of it is inside.
+bool visible_part(const state::ClipWindow& w, state::Point& p1, state::Point& p2);
+
 // CurrentPoint + (dx, dy), both coordinates wrapping at 16 bits.
 inline state::Point offset_point(state::Point p, std::int16_t dx, std::int16_t dy) {
   return {static_cast<std::int16_t>(p.x + dx), static_cast<std::int16_t>(p.y + dy)};
 }
+
+// The drawing step of line_rel for a segment with both ends in the window: mapped, then
+// one pixel by plot_pixel or the line by screen_line. CurrentPoint is not touched. The
+// curves call it for lines they have already found inside the window.
+inline void draw_mapped(Driver& d, ScreenSegment s) {
+  if (s.single_pixel()) {
+    raster::plot_pixel(d, s.x1, s.y1);
+    return;
+  }
+  // screen_line wants horizontal and vertical lines from their smaller end.
+  if (s.x1 == s.x2 && s.y1 > s.y2) std::swap(s.y1, s.y2);
+  if (s.y1 == s.y2 && s.x1 > s.x2) std::swap(s.x1, s.x2);
+  screen_line(d, s.x1, s.y1, s.x2, s.y2);
+}
+inline void draw_inside(Driver& d, state::Point p1, state::Point p2) { draw_mapped(d, map_segment(d, p1, p2)); }
 
 }  // namespace doz::lines

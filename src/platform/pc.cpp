@@ -81,6 +81,8 @@ void Pc::bios_set_video_mode(std::uint8_t mode) {
   trace_.add("bios 00h set_mode " + std::to_string(mode));
   video_.mode = mode;
   video_.page = 0;
+  // Mode 7 is the monochrome adapter's: the BIOS loads its registers for text.
+  if (mode == 7) adapter_ = Adapter::text_mode();
 }
 
 void Pc::bios_select_page(std::uint8_t page) {
@@ -98,6 +100,7 @@ void Pc::port_out(std::uint16_t port, std::uint8_t value) {
   std::snprintf(s, sizeof s, "out 0x%03X 0x%02X", port, value);
   trace_.add(s);
   ports_[port & 0x3FF] = value;
+  adapter_.port_out(port, value);
 }
 
 }  // namespace doz::platform

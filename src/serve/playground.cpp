@@ -7,6 +7,7 @@
 #include <doz/driver/op_table.h>
 #include <doz/host/script_runner.h>
 #include <doz/host/session.h>
+#include "host/script_reader.h"
 #include "raster/frame_buffer.h"
 #include "serve/embedded_files.h"
 #include "serve/json.h"
@@ -16,11 +17,6 @@ namespace doz::serve {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string too_large_message(std::size_t size, std::size_t limit) {
-  return "the script is " + std::to_string(size) + " bytes; scripts of at most " + std::to_string(limit) +
-         " bytes (" + std::to_string(limit >> 20) + " MB) are run";
-}
 
 const char* refusal_name(Refusal r) {
   switch (r) {
@@ -57,6 +53,13 @@ int example_rank(std::string_view name) {
 
 }  // namespace
 
+std::string too_large_message(std::optional<std::uint64_t> size, std::size_t limit) {
+  const std::string what = size ? "the script is " + std::to_string(*size) + " bytes"
+                                : "the script is larger than " + std::to_string(limit) + " bytes";
+  return what + "; scripts of at most " + std::to_string(limit) + " bytes (" + std::to_string(limit >> 20) +
+         " MB) are run";
+}
+
 RunOutcome run_script(const RunRequest& request, const Limits& limits) {
   RunOutcome o;
   const auto start = Clock::now();
@@ -69,13 +72,16 @@ RunOutcome run_script(const RunRequest& request, const Limits& limits) {
     o.message = too_large_message(request.script.size(), limits.max_script_bytes);
     return finish();
   }
-  std::vector<host::Statement> statements;
-  if (auto e = host::parse_script(request.script, statements)) {
+  host::ScriptReader reader;
+  reader.feed(request.script);
+  reader.finish();
+  if (reader.error()) {
     o.refusal = Refusal::Script;
-    o.message = host::format_error(kScriptName, *e);
-    o.error = std::move(e);
+    o.message = host::format_error(kScriptName, *reader.error());
+    o.error = reader.error();
     return finish();
   }
+  const host::CompiledScript& statements = reader.script();
   std::string error;
   auto session = host::Session::create(host::SessionOptions{}, error);
   if (!session) {
@@ -94,7 +100,8 @@ RunOutcome run_script(const RunRequest& request, const Limits& limits) {
   };
   flush_console();
   std::vector<std::string> lines;
-  for (const auto& st : statements) {
+  host::Statement st;
+  for (auto cursor = statements.cursor(); cursor.next(st);) {
     if (o.statements > 0 && Clock::now() - start > limits.max_run_time) {
       o.refusal = Refusal::TooLong;
       o.message = "the script ran longer than " + std::to_string(limits.max_run_time.count()) +

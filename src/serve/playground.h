@@ -60,6 +60,9 @@ struct RunOutcome {
 
 RunOutcome run_script(const RunRequest& request, const Limits& limits);
 
+// Why a script of `size` bytes (unknown: nullopt, only known to be over) is not run.
+std::string too_large_message(std::optional<std::uint64_t> size, std::size_t limit);
+
 // The answer: {"ok", "refusal", "error", "message", "output", "trace", "png", "pbm",
 // "width", "height", "state", "statements", "elapsed_ms"}; pictures in base64.
 std::string answer_json(const RunOutcome& outcome, const RunRequest& request);

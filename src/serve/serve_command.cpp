@@ -18,7 +18,8 @@ const char* const kServeHelp =
     "  --host ADDR            the address to listen on (default 127.0.0.1, this machine\n"
     "                         only; any other lets others run scripts here)\n"
     "  --time-limit MS        stop a script that runs longer (default 2000)\n"
-    "Scripts larger than 1 MB are refused. Nothing a script says reaches files or the shell.\n";
+    "Scripts larger than 1 MB are refused, and so is a request not sent whole within\n"
+    "10 s. Nothing a script says reaches files or the shell.\n";
 
 namespace {
 

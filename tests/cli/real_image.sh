@@ -17,6 +17,27 @@ for script in "$src"/examples/*.doz; do
   cmp -s "$tmp/n" "$tmp/r" || fail "$script: BIOS and port calls differ"
 done
 
+# The emulator host feeds the same adapter: the monitor shows the demonstration.
+"$doz" demo --png "$tmp/native.png" > /dev/null
+"$doz" demo --image "$image" --scanned --png "$tmp/real.png" > /dev/null
+cmp -s "$tmp/native.png" "$tmp/real.png" || fail "the image's scanned demonstration differs"
+
+# doz dos: the DOS host program beside doz.drv shows the demonstration; a script of the
+# current directory is found by its DOS name; doz.drv on its own ends with status 1.
+host="$(dirname "$doz")/dozhost.exe"
+"$doz" dos "$host" --png "$tmp/host.png" > "$tmp/out" || fail "doz dos dozhost.exe"
+cmp -s "$tmp/native.png" "$tmp/host.png" || fail "the DOS host program's demonstration differs"
+printf 'fill_rect 10 10 200 100\n' > "$tmp/box.doz"
+printf 'open_graphics _ 1 _\nfill_rect 10 10 200 100\n' | "$doz" run - --png "$tmp/box_native.png" > /dev/null
+(cd "$tmp" && "$doz" dos "$host" BOX.DOZ --png "$tmp/box.png") || fail "doz dos with a script"
+cmp -s "$tmp/box_native.png" "$tmp/box.png" || fail "the DOS host program's script differs"
+set +e
+"$doz" dos "$image" > "$tmp/out"
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "doz.drv started on its own: status $status"
+grep -q 'loaded and called by a host program' "$tmp/out" || fail "doz.drv on its own: $(cat "$tmp/out")"
+
 printf 'open_graphics _ 1 _\nfill_rect 0 0 719 347\nget_zoom\n' |
   "$doz" run - --image "$image" --instructions > "$tmp/out" 2> "$tmp/err"
 grep -qx 'get_zoom: result=1' "$tmp/out" || fail "result line"

@@ -57,6 +57,19 @@ expect_error counted-too-long "bitmap_text \"$(printf 'x%.0s' $(seq 256))\" 0 0"
 expect_error init-without-signature $'init_driver\n' 1 1 "'init_driver' takes 1 argument"
 expect_error error-after-comments $'# a comment\n\n   # another\nset_colour 1 # fine\nset_colour x\n' 5 12 "unexpected 'x'"
 expect_error no-final-newline $'set_colour 1\nset_colour "1"' 2 12 "must be an integer"
+# Every bad number is pointed at its first character ("1.5" was pointed at the dot).
+expect_error decimal-point $'move_to 1.5 0\n' 1 9 "bad integer"
+expect_error number-suffix $'move_to 1x 0\n' 1 9 "bad integer"
+expect_error exponent $'move_to 1e5 0\n' 1 9 "bad integer"
+expect_error near-name $'fill_rec 1 2 3 4\n' 1 1 "unknown operation 'fill_rec'; did you mean 'fill_rect'?"
+expect_error byte-order-mark-then-mistake $'\xEF\xBB\xBFfill_rect 1 2 3\n' 1 1 "'fill_rect' takes 4 arguments"
+expect_error long-token "$(printf 'z%.0s' $(seq 5000)) 1"$'\n' 1 1 "unknown operation '$(printf 'z%.0s' $(seq 40))...'"
+[ "$(wc -c < "$work/stderr")" -lt 200 ] || fail "long-token: the error line quotes the whole token"
+expect_error line-too-long "fill_rect$(head -c 1100000 /dev/zero | tr '\0' ' ')"$'\n' 1 1 "the line is longer than 1048576 bytes"
+
+# A script that starts with a UTF-8 byte-order mark runs.
+printf '\xEF\xBB\xBFget_zoom\n' > "$work/mark.doz"
+[ "$("$doz" run "$work/mark.doz" 2>&1)" = "get_zoom: result=1" ] || fail "byte-order mark: $("$doz" run "$work/mark.doz" 2>&1)"
 
 # Standard input is named <stdin>.
 printf 'set_colour\n' | "$doz" run - > /dev/null 2> "$work/stderr"

@@ -1,7 +1,8 @@
 // thick_segment and thick_segment_rel: the constants of the direction classes, widths,
 // outlines and their doubled pixels, the fills of each class, rounded ends, rejection,
 // the current point, the span fill against a plain model, the zoom-2 coverage of the
-// outline, the SpanTable's bounds and the missing WorkBuffer.
+// outline, body and end discs meeting at zooms 2-4, the SpanTable's bounds and the
+// missing WorkBuffer.
 #include <doz/curves/thick_segments.h>
 
 #include <gtest/gtest.h>
@@ -349,6 +350,44 @@ TEST(ThickSegment, AtZoomTwoRowsBelowTheZoomOneLimitAreNotRejected) {
     for (int x = 190; x < 236; ++x) diagonal = diagonal || testing::pixel(rig.fb(), x, 312);
     EXPECT_TRUE(diagonal) << "style " << style;
   }
+}
+
+TEST(ThickSegment, AtZoomTwoTheBodyMeetsItsEndDisc) {
+  // At zoom 2 the end disc has a radius of 9 / 2 = 4 pixels and its top row stopped
+  // short of the body's corner pixel, leaving a hole in row 73: "###.#".
+  Rig rig(testing::with_zoom(64));
+  state::set_zoom(rig.d(), 2);
+  state::set_clip_window(rig.d(), 0, 0, 1438, 694);
+  curves::thick_segment(rig.d(), 404, 202, 329, 155, 18, 2);
+  EXPECT_TRUE(testing::picture_is(rig.fb(), 160, 72, {"..........",
+                                                     "...#####..",
+                                                     ".#########"}));
+}
+
+TEST(ThickSegment, AtZoomsTwoToFourRoundedSegmentsHaveNoGapsAlongTheirRows) {
+  // Body and discs are one convex figure: in every row its pixels form one run.
+  std::mt19937 gen(1414);
+  std::uniform_int_distribution<int> coord(200, 2600), width(4, 120), zoom(2, 4);
+  int drawn = 0;
+  for (int i = 0; i < 600; ++i) {
+    const auto z = static_cast<std::uint16_t>(zoom(gen));
+    const auto x1 = static_cast<std::int16_t>(coord(gen)), y1 = static_cast<std::int16_t>(coord(gen) / 2);
+    const auto x2 = static_cast<std::int16_t>(coord(gen)), y2 = static_cast<std::int16_t>(coord(gen) / 2);
+    const auto wd = static_cast<std::int16_t>(width(gen));
+    Rig rig(testing::with_zoom(4));
+    state::set_zoom(rig.d(), z);
+    state::set_clip_window(rig.d(), 0, 0, static_cast<std::int16_t>(720 * z - 1), static_cast<std::int16_t>(348 * z - 1));
+    curves::thick_segment(rig.d(), x1, y1, x2, y2, wd, 2);
+    ++drawn;
+    for (int row = 0; row < 348; ++row) {
+      const testing::RowExtent e = testing::row_extent(rig.fb(), row);
+      for (int x = e.left; x <= e.right; ++x)
+        ASSERT_TRUE(testing::pixel(rig.fb(), x, row))
+            << "gap at (" << x << ", " << row << "); segment " << x1 << " " << y1 << " " << x2 << " " << y2
+            << " w " << wd << " zoom " << z;
+    }
+  }
+  EXPECT_EQ(drawn, 600);
 }
 
 TEST(ThickSegment, TheSpanTableStaysInTheWorkBuffer) {

@@ -2,6 +2,7 @@
 // largest free area, the StatusByte rules, and the port and BIOS sequences.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include <doz/driver/opening.h>
@@ -39,6 +40,27 @@ struct Host {
   }
 };
 
+// The trace of loading CRT controller registers 0 to 11: index to 0x3B4, value to 0x3B5.
+Lines crt_load(const std::vector<int>& values) {
+  Lines t;
+  char s[32];
+  for (std::size_t r = 0; r < values.size(); ++r) {
+    std::snprintf(s, sizeof s, "out 0x3B4 0x%02zX", r);
+    t.push_back(s);
+    std::snprintf(s, sizeof s, "out 0x3B5 0x%02X", values[r]);
+    t.push_back(s);
+  }
+  return t;
+}
+const std::vector<int> kGraphicsTimings = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02, 0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
+const std::vector<int> kTextTimings = {0x61, 0x50, 0x52, 0x0F, 0x19, 0x06, 0x19, 0x19, 0x02, 0x0D, 0x0B, 0x0C};
+
+Lines joined(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
 // Leaves exactly `free_paragraphs` free after the image.
 testing::RigOptions with_free(std::uint16_t free_paragraphs) {
   testing::RigOptions o = testing::closed();
@@ -51,16 +73,18 @@ TEST(Opening, OpenAtZoomOneTakesOnlyTheWorkBufferAtTheTop) {
   std::memset(h.rig.fb(), 0xAA, 0x8000);
   driver::set_xor_mode(h.rig.d());
   EXPECT_EQ(h.open(1), 0);
-  const Lines want = {
-      "dos 48h allocate 0xFF00 -> error 8 largest 0x7FD1",
-      "dos 48h allocate 0x7BCF -> 0x202F",
-      "dos 48h allocate 0x0400 -> 0x9BFF",
-      "dos 49h free 0x202F -> ok",
-      "bios 0Fh get_mode -> mode 7 page 0",
-      "out 0x3B8 0x02",
-      "out 0x3BF 0x01",
-      "out 0x3B8 0x0A",
-  };
+  // The graphics timings are loaded while the display is disabled.
+  const Lines want = joined({{
+                                 "dos 48h allocate 0xFF00 -> error 8 largest 0x7FD1",
+                                 "dos 48h allocate 0x7BCF -> 0x202F",
+                                 "dos 48h allocate 0x0400 -> 0x9BFF",
+                                 "dos 49h free 0x202F -> ok",
+                                 "bios 0Fh get_mode -> mode 7 page 0",
+                                 "out 0x3B8 0x02",
+                                 "out 0x3BF 0x01",
+                             },
+                             crt_load(kGraphicsTimings),
+                             {"out 0x3B8 0x0A"}});
   EXPECT_EQ(h.trace(), want);
   EXPECT_EQ(h.segment(), 0x9BFF);
   EXPECT_EQ(h.status_byte(), 0);
@@ -128,9 +152,11 @@ TEST(Opening, CloseRestoresTheSavedMode) {
     h.open(1);
     h.trace();
     h.rig.call(1, {});
-    const Lines want = {"out 0x3B8 0x02", "out 0x3B8 0x29", "out 0x3B9 0x00", "bios 00h set_mode 3",
-                        "bios 05h select_page 1", "bios 02h set_cursor page 1 row 0 column 0",
-                        "dos 49h free 0x9BFF -> ok"};
+    // No BIOS mode 7 set follows, so the driver loads the text timings itself.
+    const Lines want = joined({{"out 0x3B8 0x02"},
+                               crt_load(kTextTimings),
+                               {"out 0x3B8 0x29", "out 0x3B9 0x00", "bios 00h set_mode 3", "bios 05h select_page 1",
+                                "bios 02h set_cursor page 1 row 0 column 0", "dos 49h free 0x9BFF -> ok"}});
     EXPECT_EQ(h.trace(), want);
     for (int i = 0; i < 0x1000; i += 2) {
       ASSERT_EQ(h.rig.fb()[i], 0x20);
@@ -186,6 +212,29 @@ TEST(Opening, RefusedWorkBufferReportsDosCodeAndLeavesNothingAllocated) {
   h.open(1);
   EXPECT_EQ(h.status_byte(), 0);
   EXPECT_NE(h.rig.d().work_buffer, 0);
+}
+
+// A second open that could not obtain a block it lacked reported status 0, so the host
+// took a missing work buffer (or zoom table) for one it had.
+TEST(Opening, SecondOpenReportsABlockItCouldNotObtain) {
+  {
+    Host h(with_free(0x402));
+    h.open(1);
+    h.rig.call(3, {});  // free_buffers: the table of the next open takes part of the room
+    h.open(2);
+    EXPECT_EQ(h.status_byte(), 8);
+    EXPECT_EQ(h.rig.call(4, {}).segment, 0);
+    EXPECT_NE(h.rig.d().state.zoom_table, 0);
+  }
+  {
+    Host h(with_free(0x402));
+    h.open(1);
+    h.open(2);  // the work buffer stays, the table does not fit
+    EXPECT_EQ(h.status_byte(), 8);
+    EXPECT_EQ(h.rig.d().state.zoom_table, 0);
+    h.open(1);  // no table needed at zoom 1
+    EXPECT_EQ(h.status_byte(), 0);
+  }
 }
 
 TEST(Opening, RefusedZoomTableReportsEightThenOpenReportsTheWorkBuffer) {

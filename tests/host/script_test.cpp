@@ -7,6 +7,7 @@
 #include <doz/host/script.h>
 #include <doz/host/script_runner.h>
 #include "driver/image.h"
+#include "host/script_reader.h"
 #include "support/rig.h"
 
 namespace doz::host {
@@ -37,7 +38,14 @@ TEST(Script, ReadsEveryKindOfLiteral) {
 TEST(Script, MistakesPointAtLineAndColumn) {
   struct Case { const char* text; int line, column; const char* message; };
   const Case cases[] = {
-      {"lnie 1 2 3 4", 1, 1, "unknown operation 'lnie'"},
+      {"lnie 1 2 3 4", 1, 1, "unknown operation 'lnie'; did you mean 'line'?"},
+      {"fillrect 1 2 3 4", 1, 1, "unknown operation 'fillrect'; did you mean 'fill_rect'?"},
+      {"frobnicate 1", 1, 1, "unknown operation 'frobnicate'"},
+      // A number with anything joined to it is bad from its first character on.
+      {"line 1 2 3 1.5", 1, 12, "bad integer"},
+      {"line 1 2 3 1e5", 1, 12, "bad integer"},
+      {"line 1 2 3 -0x1G", 1, 12, "bad integer"},
+      {"plot_points 1 [1 2.5]", 1, 18, "bad integer"},
       {"\n\nline 1 2 3", 3, 1, "'line' takes 4 arguments (x1, y1, x2, y2), got 3"},
       {"line 1 2 3 65536", 1, 12, "integer out of range -32768..65535"},
       {"line 1 2 3 -32769", 1, 12, "integer out of range -32768..65535"},
@@ -61,6 +69,94 @@ TEST(Script, MistakesPointAtLineAndColumn) {
     EXPECT_EQ(e->message, c.message) << c.text;
   }
   EXPECT_EQ(format_error("a.doz", ScriptError{3, 7, "bad"}), "a.doz:3:7: error: bad");
+}
+
+// An unknown name of 100 000 letters was echoed whole; a message quotes at most 40
+// characters of it.
+TEST(Script, LongTokensAreQuotedShort) {
+  std::vector<Statement> st;
+  const auto e = parse_script(std::string(100000, 'q') + " 1", st);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->message, "unknown operation '" + std::string(40, 'q') + "...'");
+}
+
+// A script arrives in pieces of any size (a pipe, a socket) and reads exactly as when
+// it is given whole; a byte-order mark before the first line is skipped.
+TEST(ScriptReader, PiecesReadAsTheWhole) {
+  const std::string text =
+      "\xEF\xBB\xBFopen_graphics _ 1 _\nbitmap_text \"ab\\x41\" 1 2\r\n\n# note\n"
+      "plot_points 2 [1 2 3 4]\ndraw_bitmap_rel {FF 0} 1 8 0 0 0 0 0\nget_screen_extent _ B000:0010\ninit_driver 7";
+  std::vector<Statement> whole;
+  ASSERT_FALSE(parse_script(text, whole));
+  ASSERT_EQ(whole.size(), 6u);
+  EXPECT_EQ(whole[0].name, "open_graphics");
+  EXPECT_EQ(whole[1].line, 2);
+  EXPECT_EQ(whole[5].line, 8);
+  EXPECT_EQ(whole[5].args[0].value, 7);
+  for (std::size_t piece : {1u, 2u, 7u, 64u}) {
+    ScriptReader reader;
+    for (std::size_t at = 0; at < text.size(); at += piece) reader.feed(std::string_view(text).substr(at, piece));
+    reader.finish();
+    ASSERT_FALSE(reader.error()) << reader.error()->message;
+    ASSERT_EQ(reader.script().size(), whole.size());
+    auto cursor = reader.script().cursor();
+    Statement st;
+    for (const Statement& w : whole) {
+      ASSERT_TRUE(cursor.next(st));
+      EXPECT_EQ(st.op, w.op);
+      EXPECT_EQ(st.line, w.line);
+      ASSERT_EQ(st.args.size(), w.args.size());
+      for (std::size_t i = 0; i < st.args.size(); ++i) {
+        EXPECT_EQ(st.args[i].kind, w.args[i].kind);
+        EXPECT_EQ(st.args[i].value, w.args[i].value);
+        EXPECT_EQ(st.args[i].bytes, w.args[i].bytes);
+        EXPECT_EQ(st.args[i].words, w.args[i].words);
+        EXPECT_EQ(st.args[i].address, w.args[i].address);
+      }
+    }
+    EXPECT_FALSE(cursor.next(st));
+  }
+  // The mark counts only at the very start: on a later line it is a stray character.
+  std::vector<Statement> st;
+  const auto e = parse_script("get_zoom\n\xEF\xBB\xBFget_zoom\n", st);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->line, 2);
+}
+
+// The statements wait for their run in a compact form: a script of the shortest
+// statements takes no more memory than its text, so millions of them fit.
+TEST(ScriptReader, StatementsTakeNoMoreThanTheirText) {
+  ScriptReader reader;
+  std::size_t text = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string line = i % 2 ? "fill_rect 1 2 3 4\n" : "bitmap_text {} 1 2\n";
+    reader.feed(line);
+    text += line.size();
+  }
+  reader.finish();
+  ASSERT_FALSE(reader.error());
+  EXPECT_EQ(reader.script().size(), 20000u);
+  EXPECT_LE(reader.script().bytes(), text);
+}
+
+// A line of millions of arguments was held as one literal each (about 90 bytes a
+// number); a line now has a size limit with its own mistake, and below it the extra
+// arguments are counted but not kept.
+TEST(ScriptReader, LongLines) {
+  std::string line = "fill_rect";
+  while (line.size() < ScriptReader::kMaxLineBytes - 2) line += " 1";
+  std::vector<Statement> st;
+  auto e = parse_script("get_zoom\n" + line + "\n", st);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->line, 2);
+  EXPECT_EQ(e->message, "'fill_rect' takes 4 arguments (x1, y1, x2, y2), got " +
+                            std::to_string((line.size() - 9) / 2));
+  ScriptReader reader;
+  reader.feed("get_zoom\n" + line);
+  reader.feed(" 1 1 1");
+  EXPECT_EQ(reader.error()->line, 2);
+  EXPECT_EQ(reader.error()->column, 1);
+  EXPECT_EQ(reader.error()->message, "the line is longer than 1048576 bytes, the most a line may hold");
 }
 
 TEST(Script, ResultLinesNameWhatTheDriverAnswered) {

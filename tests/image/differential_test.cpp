@@ -50,6 +50,18 @@ TEST(RealImage, DocumentedExamplesDrawTheSame) {
   EXPECT_GT(count, 0);
 }
 
+// A second open that cannot obtain the work buffer reports DOS's code in both builds.
+TEST(RealImage, SecondOpenReportsAMissingWorkBuffer) {
+  host::SessionOptions o;
+  o.dos_memory = 0x402;
+  const std::string script = "open_graphics _ 1 _\nfree_buffers\nopen_graphics _ 2 _\nget_work_buffer\n";
+  const Outcome n = run_native(script, equal_sessions(o));
+  ASSERT_EQ(n.lines.size(), 3u);
+  EXPECT_NE(n.lines[1].find("status=8"), std::string::npos) << n.lines[1];
+  EXPECT_EQ(n.lines[2], "get_work_buffer: result=0000:0000");
+  expect_same("second open", script, equal_sessions(o));
+}
+
 // Random scripts. Coordinates mostly near the screen, sometimes anywhere in 16 bits.
 class ScriptMaker {
  public:

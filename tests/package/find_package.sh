@@ -1,27 +1,88 @@
-# Installs the build into a scratch prefix, builds examples/host_program against it
-# with find_package(doz), and runs the program.
+# Installs the build into a scratch prefix and uses it as a stranger would, from empty
+# directories: every installed header compiles on its own as <doz/...>; the program in
+# docs/api.md (taken from the page) and examples/host_program build with
+# find_package(doz) and doz::doz and run on each backend; the docs program builds with
+# pkg-config too; the man page, doz.drv, LICENSE and CHANGELOG.md are installed.
+#   find_package.sh BUILD SOURCE IMAGE(ON|OFF)
 set -eu
 build="$1"
 src="$2"
+image="$3"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-cmake --install "$build" --prefix "$tmp/prefix" > "$tmp/install.log"
-cmake -S "$src/examples/host_program" -B "$tmp/build" -G Ninja -DCMAKE_PREFIX_PATH="$tmp/prefix" \
-  -DCMAKE_BUILD_TYPE=Release > "$tmp/configure.log"
-cmake --build "$tmp/build" > "$tmp/build.log"
-"$tmp/build/board_host" "$tmp/out.png"
-head -c 8 "$tmp/out.png" | od -An -tx1 | grep -q '89 50 4e 47' || { echo "FAIL: no PNG" >&2; exit 1; }
-[ -x "$tmp/prefix/bin/doz" ] || { echo "FAIL: doz not installed" >&2; exit 1; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+prefix="$tmp/prefix"
+cmake --install "$build" --prefix "$prefix" > "$tmp/install.log"
+backends="native"
+[ "$image" = ON ] && backends="native image"
 
-# The whole host program shown in docs/api.md, built the way it says.
+[ -x "$prefix/bin/doz" ] || fail "doz not installed"
+for f in share/man/man1/doz.1 share/doc/doz/LICENSE share/doc/doz/CHANGELOG.md lib/pkgconfig/doz.pc; do
+  [ -s "$prefix/$f" ] || fail "$f not installed"
+done
+[ "$image" = ON ] && { [ -s "$prefix/share/doz/doz.drv" ] || fail "doz.drv not installed"; }
+MANWIDTH=100 man -l "$prefix/share/man/man1/doz.1" 2> /dev/null | grep -q 'doz run SCRIPT' || fail "the man page does not show"
+# Only the public headers: nothing outside include/doz/, nothing of src/.
+[ -z "$(find "$prefix/include" -mindepth 1 -maxdepth 1 ! -name doz)" ] || fail "files beside include/doz"
+(cd "$prefix/include" && find doz -name '*.h' | sort) > "$tmp/installed"
+(cd "$src/include" && find doz -name '*.h' | sort) > "$tmp/public"
+cmp -s "$tmp/installed" "$tmp/public" || fail "installed headers differ from include/doz: $(diff "$tmp/public" "$tmp/installed")"
+
+# Each installed header alone in its own translation unit.
+mkdir -p "$tmp/headers"
+while read -r h; do
+  name=$(echo "$h" | tr '/.' '__')
+  printf '#include <%s>\n' "$h" > "$tmp/headers/$name.cpp"
+done < "$tmp/installed"
+cat > "$tmp/headers/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.20)
+project(doz_headers LANGUAGES CXX)
+set(CMAKE_CXX_STANDARD 20)
+find_package(doz REQUIRED)
+file(GLOB sources *.cpp)
+add_library(each_header OBJECT ${sources})
+target_compile_options(each_header PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror)
+target_link_libraries(each_header PRIVATE doz::doz)
+# Warnings in the headers count: they are not system headers here.
+set_target_properties(each_header PROPERTIES NO_SYSTEM_FROM_IMPORTED ON)
+EOF
+cmake -S "$tmp/headers" -B "$tmp/headers/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" > "$tmp/headers.log" 2>&1 &&
+  cmake --build "$tmp/headers/build" >> "$tmp/headers.log" 2>&1 || { cat "$tmp/headers.log" >&2; fail "a header does not compile on its own"; }
+
+# The program in docs/api.md: its first cmake and first cpp blocks, unchanged.
 mkdir -p "$tmp/doc"
 awk -v dir="$tmp/doc" '
-  /^```cmake$/ { file = dir "/CMakeLists.txt"; next }
-  /^```cpp$/ { file = dir "/main.cpp"; next }
+  /^```cmake$/ && !cm { cm = 1; file = dir "/CMakeLists.txt"; next }
+  /^```cpp$/ && !cpp { cpp = 1; file = dir "/main.cpp"; next }
   /^```/ { file = ""; next }
   file != "" { print > file }
 ' "$src/docs/api.md"
-cmake -S "$tmp/doc" -B "$tmp/doc/build" -G Ninja -DCMAKE_PREFIX_PATH="$tmp/prefix" > "$tmp/doc.log"
-cmake --build "$tmp/doc/build" >> "$tmp/doc.log"
-(cd "$tmp" && "$tmp/doc/build/my_host") && [ -s "$tmp/my_host.png" ] || { echo "FAIL: the program in docs/api.md" >&2; cat "$tmp/doc.log" >&2; exit 1; }
+[ -s "$tmp/doc/CMakeLists.txt" ] && [ -s "$tmp/doc/main.cpp" ] || fail "no program in docs/api.md"
+cmake -S "$tmp/doc" -B "$tmp/doc/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" > "$tmp/doc.log" 2>&1 &&
+  cmake --build "$tmp/doc/build" >> "$tmp/doc.log" 2>&1 || { cat "$tmp/doc.log" >&2; fail "the program in docs/api.md does not build"; }
+for backend in $backends; do
+  mkdir -p "$tmp/run-$backend"
+  (cd "$tmp/run-$backend" && "$tmp/doc/build/my_host" "$backend") || fail "the program in docs/api.md, $backend"
+  head -c 8 "$tmp/run-$backend/my_host.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no PNG from docs/api.md, $backend"
+done
+[ "$image" = ON ] && { cmp -s "$tmp/run-native/my_host.png" "$tmp/run-image/my_host.png" || fail "the backends drew differently"; }
+
+# The same program through pkg-config, moved away from the prefix it was installed to.
+mv "$prefix" "$tmp/moved"
+prefix="$tmp/moved"
+PKG_CONFIG_PATH="$prefix/lib/pkgconfig" c++ -std=c++20 -o "$tmp/doc/pc_host" "$tmp/doc/main.cpp" \
+  $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs doz) 2> "$tmp/pc.log" ||
+  { cat "$tmp/pc.log" >&2; fail "pkg-config build"; }
+for backend in $backends; do
+  mkdir -p "$tmp/pc-$backend"
+  (cd "$tmp/pc-$backend" && "$tmp/doc/pc_host" "$backend") || fail "the pkg-config build, $backend"
+done
+
+# The example host program, on each backend.
+cmake -S "$src/examples/host_program" -B "$tmp/example" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_BUILD_TYPE=Release > "$tmp/example.log" 2>&1 &&
+  cmake --build "$tmp/example" >> "$tmp/example.log" 2>&1 || { cat "$tmp/example.log" >&2; fail "examples/host_program"; }
+for backend in $backends; do
+  "$tmp/example/board_host" "$tmp/board-$backend.png" "$backend" || fail "board_host $backend"
+done
 echo ok

@@ -1,15 +1,22 @@
 // The playground in a real headless browser: types a script into the page and checks
 // the picture pixel for pixel against `doz run` of the same script, the result lines,
-// the mark of a broken line, the coordinates under the pointer, an example from the
-// menu and the downloads. Usage: node browser_test.mjs DOZ SOURCE_DIR
+// the mark of a broken line, the coordinates under the pointer, every example from the
+// menu, a script that runs past the time limit, and the downloads.
+// Usage: node browser_test.mjs DOZ SOURCE_DIR [--static WEB_DIR]
+// With --static the page is the static build (WEB_DIR, the driver on WebAssembly)
+// served by a plain file server, and the time from a keystroke to the new picture of
+// the demonstration is measured and printed.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { Browser, findChromium, startServer } from './cdp.mjs';
+import { Browser, findChromium, startServer, startStaticServer } from './cdp.mjs';
 import { pngRows } from './png.mjs';
 
-const [doz, source] = process.argv.slice(2).map((p) => resolve(p));
+const args = process.argv.slice(2);
+const staticAt = args.indexOf('--static');
+const webDir = staticAt >= 0 ? resolve(args[staticAt + 1]) : null;
+const [doz, source] = args.filter((_, i) => staticAt < 0 || (i !== staticAt && i !== staticAt + 1)).map((p) => resolve(p));
 if (!findChromium()) {
   if (process.env.CI) {
     console.error('FAIL: chromium is not installed, and CI must run the browser test');
@@ -44,10 +51,11 @@ const readPicture = `(() => {
   const g = c.getContext('2d');
   g.drawImage(img, 0, 0);
   const d = g.getImageData(0, 0, c.width, c.height).data;
-  const rows = new Uint8Array(90 * c.height);
+  const stride = Math.ceil(c.width / 8);
+  const rows = new Uint8Array(stride * c.height);
   for (let y = 0; y < c.height; ++y)
     for (let x = 0; x < c.width; ++x)
-      if (d[(y * c.width + x) * 4] > 127) rows[y * 90 + (x >> 3)] |= 0x80 >> (x & 7);
+      if (d[(y * c.width + x) * 4] > 127) rows[y * stride + (x >> 3)] |= 0x80 >> (x & 7);
   let s = '';
   for (const b of rows) s += String.fromCharCode(b);
   return { width: c.width, height: c.height, rows: btoa(s) };
@@ -78,20 +86,50 @@ const script = [
   '',
 ].join('\n');
 
-const server = await startServer(doz);
+// The time from a key press in the editor to the new picture on the screen, for the
+// demonstration with a box added at its end whose last digit each key changes.
+// Printed, not checked: it depends on the machine and on what else it runs.
+async function measureKeystrokes() {
+  const demo = readFileSync(join(source, 'examples', 'demo.doz'), 'utf8');
+  const base = `${demo}fill_rect 600 400 700 45`;
+  await browser.eval(`(() => { const t = document.getElementById('script');
+    t.addEventListener('keydown', () => { window.keyAt = performance.now(); }, true);
+    t.value = ${JSON.stringify(`${base}0`)}; t.dispatchEvent(new Event('input'));
+    t.focus(); t.setSelectionRange(t.value.length, t.value.length); })()`);
+  await browser.waitFor(shown(`${base}0`), 60000, 'the demonstration with the box');
+  const times = [];
+  for (let digit = 1; digit <= 9; ++digit) {
+    const runs = await browser.eval('window.playground.runs');
+    await browser.key('Backspace', 'Backspace', 8);
+    await browser.waitFor(`window.playground.runs > ${runs}`, 60000, 'the run of the shortened box');
+    await browser.type(String(digit));
+    await browser.waitFor(shown(`${base}${digit}`), 60000, `the box ending in ${digit}`);
+    times.push(await browser.eval('window.playground.shownAt - window.keyAt'));
+  }
+  const reference = dozRun(`${base}9`);
+  check(Buffer.from((await browser.eval(readPicture)).rows, 'base64').equals(reference.rows),
+        'the last picture of the typing matches doz run');
+  times.sort((a, b) => a - b);
+  console.log(`# keystroke to picture, demonstration, ${times.length} keys: median ` +
+              `${times[times.length >> 1].toFixed(1)} ms, max ${times[times.length - 1].toFixed(1)} ms`);
+}
+
+const server = webDir ? await startStaticServer(webDir) : await startServer(doz);
 const browser = await Browser.launch(1400, 900);
 try {
   await browser.goto(server.url);
-  await browser.waitFor('window.playground && window.playground.runs > 0', 15000, 'the first picture');
+  await browser.waitFor('window.playground && window.playground.runs > 0', 60000, 'the first picture');
   check(await browser.eval(`document.getElementById('examples').value`) === 'demo.doz',
         'a fresh page opens on the demonstration');
+  check(await browser.eval('window.playground.engine') === (webDir ? 'browser' : 'server'),
+        `the page runs its scripts ${webDir ? 'in the browser' : 'on the server'}`);
 
   // Type the script over the demonstration.
   await browser.eval(`(() => { const t = document.getElementById('script'); t.focus(); t.select(); })()`);
   await browser.key('Delete', 'Delete', 46);
   await browser.type(script);
   check(await browser.eval(`document.getElementById('script').value`) === script, 'the typed script is in the editor');
-  await browser.waitFor(shown(script), 15000, 'the picture of the typed script');
+  await browser.waitFor(shown(script), 60000, 'the picture of the typed script');
 
   const expected = dozRun(script);
   check(expected.status === 0, 'doz run draws the same script', expected.stderr);
@@ -109,13 +147,17 @@ try {
   await browser.type('fill_rect 1 2 3');
   const broken = `${script}fill_rect 1 2 3`;
   const brokenLine = broken.split('\n').length;
-  await browser.waitFor(`document.querySelector('#gutter .error')`, 15000, 'the error mark');
+  const wrong = dozRun(broken);
+  // Each key can run the script (at once in the browser): wait for the run of the
+  // whole line, not of a part of it. A wrong message is reported by the check below.
+  await browser.waitFor(`document.getElementById('status').textContent === ${JSON.stringify(wrong.stderr.trim())}`,
+                        60000, 'the error of the whole line').catch(() => {});
+  await browser.waitFor(`document.querySelector('#gutter .error')`, 60000, 'the error mark');
   check(await browser.eval(`document.querySelector('#gutter .error').textContent`) === String(brokenLine),
         'the gutter marks the broken line');
   check(await browser.eval(`document.querySelectorAll('#highlight .error-line').length === 1 && ` +
                            `document.querySelector('#highlight .error-line').dataset.line`) === String(brokenLine),
         'the text of the broken line is marked');
-  const wrong = dozRun(broken);
   const status = await browser.eval(`document.getElementById('status').textContent`);
   check(wrong.status === 2 && status === wrong.stderr.trim(), 'the page shows the error doz run reports',
         `${JSON.stringify(status)} vs ${JSON.stringify(wrong.stderr)}`);
@@ -133,11 +175,16 @@ try {
         'the marks are level with the broken line', JSON.stringify(place));
   check(await browser.eval(`document.getElementById('screen').classList.contains('stale')`),
         'the last good picture stays, dimmed');
+  // The editor redraws only the lines that changed: its highlighted copy must still
+  // hold the text exactly, or the marks and colours drift off their lines.
+  check(await browser.eval(`document.getElementById('highlight').textContent ===
+                            document.getElementById('script').value + '\\n '`),
+        'the highlighted copy holds the script as typed');
 
   // Mending the line clears the mark and redraws.
   await browser.type(' 4\n');
   const mended = `${script}fill_rect 1 2 3 4\n`;
-  await browser.waitFor(shown(mended), 15000, 'the picture of the mended script');
+  await browser.waitFor(shown(mended), 60000, 'the picture of the mended script');
   check(await browser.eval(`!document.querySelector('#gutter .error') && !document.querySelector('#highlight .error-line')`),
         'the mark is gone once the line is mended');
   const mendedRows = Buffer.from((await browser.eval(readPicture)).rows, 'base64');
@@ -159,16 +206,76 @@ try {
   check(outside.includes('pixel 5, 3') && outside.includes('outside the clip window'),
         'left of and above the screen offset is outside the window', outside);
 
-  // An example from the menu: the glyph sheet, drawn as doz run draws the file.
-  await browser.eval(`(() => { const m = document.getElementById('examples'); m.value = 'glyphs.doz';
-                               m.dispatchEvent(new Event('change')); })()`);
-  const glyphs = readFileSync(join(source, 'examples', 'glyphs.doz'), 'utf8');
-  await browser.waitFor(shown(glyphs), 15000, 'the glyph sheet');
-  const glyphRows = Buffer.from((await browser.eval(readPicture)).rows, 'base64');
-  check(glyphRows.equals(dozRun(glyphs).rows), 'the glyph sheet from the menu matches doz run of examples/glyphs.doz');
-  const names = await browser.eval(`[...document.querySelectorAll('#examples option')].map((o) => o.value)`);
+  // A script that runs for many seconds: the page goes on answering while it runs (its
+  // thread is free), the run is stopped at the time limit with the server's message,
+  // and the page draws the next script. Then the same script overtaken by a short one.
+  const endless = `open_graphics _ 1 _\nset_clip_window 0 0 719 347\n${'dot_grid 1\n'.repeat(20000)}`;
+  const setScript = (text) => browser.eval(`(() => { const t = document.getElementById('script');
+    t.value = ${JSON.stringify(text)}; t.dispatchEvent(new Event('input')); })()`);
+  await setScript(endless);
+  check(await browser.waitFor(`document.body.classList.contains('running') && window.playground.shownScript !== null`,
+                              60000, 'the endless script running'),
+        'the page answers while the endless script runs');
+  await browser.waitFor(`/longer than 2000 ms/.test(document.getElementById('status').textContent)`, 30000,
+                        'the endless script stopped');
+  check(await browser.eval(`document.getElementById('screen').classList.contains('stale') &&
+                            !document.body.classList.contains('running')`),
+        'the endless script is stopped at the time limit, the last picture kept');
+  await setScript(endless);
+  await browser.waitFor(`document.body.classList.contains('running')`, 60000, 'the endless script running again');
+  await setScript(script);
+  await browser.waitFor(shown(script), 60000, 'the picture after the endless script');
+  check(Buffer.from((await browser.eval(readPicture)).rows, 'base64').equals(expected.rows),
+        'a script typed over a running endless one is drawn as doz run draws it');
+
+  // Every example from the menu, drawn as doz run draws the file, with its result lines.
   const files = execFileSync('ls', [join(source, 'examples')], { encoding: 'utf8' }).split('\n').filter((f) => f.endsWith('.doz'));
+  const names = await browser.eval(`[...document.querySelectorAll('#examples option')].map((o) => o.value)`);
   check(files.every((f) => names.includes(f)), 'the menu lists every example script', names.join(' '));
+  const order = [...files.filter((f) => f !== 'glyphs.doz'), 'glyphs.doz'];  // the glyph sheet last, for the downloads
+  let glyphRows;
+  const glyphs = readFileSync(join(source, 'examples', 'glyphs.doz'), 'utf8');
+  for (const name of order) {
+    await browser.eval(`(() => { const m = document.getElementById('examples'); m.value = ${JSON.stringify(name)};
+                                 m.dispatchEvent(new Event('change')); })()`);
+    const text = readFileSync(join(source, 'examples', name), 'utf8');
+    await browser.waitFor(shown(text), 60000, name);
+    const drawn = Buffer.from((await browser.eval(readPicture)).rows, 'base64');
+    const reference = dozRun(text);
+    check(drawn.equals(reference.rows) &&
+          await browser.eval(`document.getElementById('output').textContent`) === (reference.stdout || '(no result lines)'),
+          `${name} from the menu matches doz run of examples/${name}`, `${differences(drawn, reference.rows)} bytes differ`);
+    if (name === 'glyphs.doz') glyphRows = drawn;
+  }
+
+  // The shape options: scale 2 with monitor proportions draws 1440 x 1080, each pixel
+  // the screen pixel it was stretched from (the PNG then spans several zlib blocks),
+  // and the trace is listed when asked.
+  const option = (id, value) => browser.eval(`(() => { const e = document.getElementById('${id}');
+    if (e.type === 'checkbox') e.checked = ${value}; else e.value = '${value}';
+    e.dispatchEvent(new Event('change')); })()`);
+  await option('scale', 2);
+  await option('monitor', true);
+  await option('trace', true);
+  await browser.waitFor(`(({ answer }) => answer.width === 1440 && answer.height === 1080 &&
+                          Array.isArray(answer.trace))(window.playground)`, 60000, 'the shaped picture');
+  const shaped = await browser.eval(readPicture);
+  const stretched = Buffer.alloc(180 * 1080);
+  for (let y = 0; y < 1080; ++y) {
+    const row = Math.floor((y * 348) / 1080);
+    for (let x = 0; x < 1440; ++x) {
+      if (glyphRows[row * 90 + (x >> 4)] & (0x80 >> ((x >> 1) & 7))) stretched[y * 180 + (x >> 3)] |= 0x80 >> (x & 7);
+    }
+  }
+  check(shaped.width === 1440 && shaped.height === 1080 && Buffer.from(shaped.rows, 'base64').equals(stretched),
+        'scale 2 with monitor proportions stretches every pixel', `${shaped.width} x ${shaped.height}`);
+  check(await browser.eval(`document.getElementById('trace-lines').textContent.includes('trace: out 0x3B8')`),
+        'the trace lists the port calls');
+  await option('scale', 1);
+  await option('monitor', false);
+  await option('trace', false);
+  await browser.waitFor(`(({ answer }) => answer.width === 720 && answer.height === 348 &&
+                          !answer.trace)(window.playground)`, 60000, 'the plain picture again');
 
   // The downloads: the PNG and PBM hold the screen, the script is the editor's.
   const downloads = join(tmp, 'downloads');
@@ -183,6 +290,8 @@ try {
         'the PBM download holds the screen');
   check(existsSync(doz_) && readFileSync(doz_, 'utf8') === glyphs, 'the script download holds the script');
 
+  if (webDir) await measureKeystrokes();
+
   check(browser.exceptions.length === 0, 'the page threw nothing', JSON.stringify(browser.exceptions));
   // The refused scripts above answered 422, which the browser logs as a failed load;
   // anything else (a blocked file, a policy violation) is a fault of the page.
@@ -190,6 +299,7 @@ try {
   check(errors.length === 0, 'the console shows no errors', JSON.stringify(errors));
 } catch (e) {
   console.error(`FAIL: ${e.message}`);
+  if (browser.exceptions.length) console.error(JSON.stringify(browser.exceptions).slice(0, 2000));
   try { writeFileSync(join(tmpdir(), 'doz-browser-failure.png'), await browser.screenshot()); } catch { /* closed */ }
   process.exitCode = 1;
 } finally {

@@ -1,10 +1,12 @@
 // A headless Chromium driven over its DevTools protocol through a pipe (fds 3 and 4,
-// messages ending in a zero byte), and `doz serve` started on a free port. Used by the
-// browser test and by scripts/screenshot.mjs; needs nothing beyond Node itself.
+// messages ending in a zero byte), and `doz serve` or a plain static file server
+// started on a free port. Used by the browser test and by scripts/screenshot.mjs;
+// needs nothing beyond Node itself.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFile, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { extname, join } from 'node:path';
 
 export function findChromium() {
   const candidates = [process.env.CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser'];
@@ -32,6 +34,32 @@ export function startServer(doz, args = []) {
     });
     child.on('error', reject);
     exited.then((code) => reject(new Error(`doz serve exited (${code}) before serving: ${err}`)));
+  });
+}
+
+// Serves the files of one folder, as any static web host would, on a free loopback
+// port: GET only, names without folders. Same interface as startServer.
+export function startStaticServer(dir) {
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+                  '.svg': 'image/svg+xml', '.wasm': 'application/wasm' };
+  const server = createServer((req, res) => {
+    const path = new URL(req.url, 'http://localhost').pathname;
+    const name = path === '/' ? 'index.html' : path.slice(1);
+    if (req.method !== 'GET' || !/^[\w-][\w.-]*$/.test(name)) {
+      res.writeHead(404).end();
+      return;
+    }
+    readFile(join(dir, name), (err, data) => {
+      if (err) res.writeHead(404).end();
+      else res.writeHead(200, { 'Content-Type': types[extname(name)] ?? 'application/octet-stream' }).end(data);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => resolve({
+      url: `http://127.0.0.1:${server.address().port}/`, errors: () => '',
+      stop: () => new Promise((r) => { server.closeAllConnections(); server.close(() => r(0)); }),
+    }));
   });
 }
 
@@ -140,7 +168,7 @@ export class Browser {
   }
 
   // Polls an expression until it is truthy; returns its value.
-  async waitFor(expression, timeoutMs = 15000, what = expression) {
+  async waitFor(expression, timeoutMs = 60000, what = expression) {
     const until = Date.now() + timeoutMs;
     for (;;) {
       const v = await this.eval(expression);

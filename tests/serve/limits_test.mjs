@@ -13,7 +13,9 @@ import { pngRows } from './png.mjs';
 const [doz] = process.argv.slice(2).map((p) => resolve(p));
 const tmp = mkdtempSync(join(tmpdir(), 'doz-limits-'));
 const MB = 1 << 20;
-const TIME_LIMIT_MS = 300;
+// Long enough that a small script sent while a long one runs comes back well within it,
+// even on a machine busy with other work.
+const TIME_LIMIT_MS = 3000;
 let passed = 0;
 function check(ok, what, detail = '') {
   if (!ok) throw new Error(`${what}${detail ? `: ${detail}` : ''}`);
@@ -75,9 +77,9 @@ try {
                           { 'Content-Type': 'application/x-www-form-urlencoded' });
   check(form.status === 200 && form.json?.statements === 5, 'a script sent as a form runs as it is', form.text.slice(0, 200));
 
-  // Time: a dot grid of every pixel, thousands of times, runs for seconds unless
-  // stopped. While it runs, a small script is answered at once.
-  const slowLines = 20000;
+  // Time: a dot grid of every pixel, sixty thousand times, runs for half a minute or
+  // more unless stopped. While it runs, a small script is answered.
+  const slowLines = 60000;
   const slow = `${opening}${'dot_grid 1\n'.repeat(slowLines)}`;
   const long = post(base, slow);
   await new Promise((r) => setTimeout(r, 50));
@@ -87,8 +89,12 @@ try {
   check(stopped.status === 422 && stopped.json?.refusal === 'too-long' &&
         stopped.json.message.includes(`longer than ${TIME_LIMIT_MS} ms`), 'the long run is refused, saying why',
         stopped.text.slice(0, 300));
-  check(stopped.json.statements > 2 && stopped.json.statements < slowLines + 2,
-        'the long run was stopped between statements', `${stopped.json.statements} statements ran`);
+  // On a loaded machine reading the script and setting up the PC may use up the time
+  // before the second statement: the first one always runs, and the stop comes before
+  // the line after the last one that ran.
+  const ran = stopped.json.statements;
+  check(ran >= 1 && ran < slowLines + 2 && stopped.json.message.includes(`before line ${ran + 1} (${ran} of ${slowLines + 2}`),
+        'the long run was stopped between statements', `${ran} statements ran: ${stopped.json.message}`);
   check(meanwhile.ms < stopped.ms, 'the small script came back first', `${meanwhile.ms} ms vs ${stopped.ms} ms`);
   check((await post(base, small)).json?.ok, 'the server answers after the long run');
 

@@ -15,6 +15,8 @@ struct MzFile {
   std::uint16_t min_alloc = 0;              // paragraphs needed past the load module
   std::uint16_t entry_offset = 0;
   std::uint16_t entry_segment = 0;
+  std::uint16_t stack_segment = 0;  // initial SS, relative to the load module
+  std::uint16_t stack_pointer = 0;  // initial SP
 
   std::uint16_t load_paragraphs() const {
     return static_cast<std::uint16_t>((load_module.size() + 15) / 16 + min_alloc);
@@ -23,6 +25,8 @@ struct MzFile {
 
 // Parses the bytes of an MZ file; on a malformed file returns none with `error` set.
 std::optional<MzFile> parse_mz(const std::vector<std::uint8_t>& bytes, std::string& error);
+// Reads and parses the file at `path` (at most host::kMaxImageBytes); on failure
+// `error` is "cannot read PATH: why" or "PATH: what is wrong".
 std::optional<MzFile> read_mz(const std::string& path, std::string& error);
 
 }  // namespace doz::emulator

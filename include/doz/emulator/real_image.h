@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <doz/emulator/mz_file.h>
+#include <doz/error.h>
 #include <doz/host/session.h>
 #include <doz/platform/pc.h>
 
@@ -24,7 +25,9 @@ class RealImage : public host::ImageEngine {
   RealImage(const RealImage&) = delete;
   RealImage& operator=(const RealImage&) = delete;
 
-  // Reads and checks the file; none with `error` set when it is not an image to run.
+  // Reads and checks the file; throws doz::Error when it is not an image to run.
+  static std::shared_ptr<RealImage> open(const std::string& path);
+  // The same for the program's existing callers: none, with `error` set, on failure.
   static std::shared_ptr<RealImage> open(const std::string& path, std::string& error);
 
   std::uint16_t load_paragraphs() const override { return file_.load_paragraphs(); }

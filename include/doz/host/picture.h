@@ -1,10 +1,22 @@
 // Writing the screen out: PNG (one bit, set pixels light on dark), binary PBM, and the
-// raw 32 KB of display memory. Each file is written whole under a temporary name and
-// then renamed, so a failure never leaves a partial file behind.
+// raw 32 KB of display memory. The write_* helpers write one file as OutputFiles
+// (host/output_files.h) does, so a failure never leaves a partial file behind.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+#include <doz/platform/adapter.h>
+
+namespace doz {
+
+// The 32 KB of display memory at B000:0000, rows interleaved over four banks.
+inline constexpr std::size_t kScreenBytes = 0x8000;
+using ScreenMemory = std::span<const std::uint8_t, kScreenBytes>;
+
+}  // namespace doz
 
 namespace doz::host {
 
@@ -23,13 +35,34 @@ struct PngShape {
 // and a binary PBM of the screen.
 std::vector<std::uint8_t> png_bytes(const std::uint8_t* display, PngShape shape = {});
 std::vector<std::uint8_t> pbm_bytes(const std::uint8_t* display);
+// `rows` (90 bytes each) as a binary PBM 720 pixels wide, and the 32 KB of display memory.
+std::vector<std::uint8_t> pbm_rows_bytes(const std::vector<std::uint8_t>& rows);
+std::vector<std::uint8_t> raw_bytes(const std::uint8_t* display);
 
-// Each returns an empty string on success, else a message.
+// The forms the program's commands use: each returns an empty string on success, else a
+// message. New code uses doz::write_png and the others below, which throw doz::Error.
 std::string write_png(const std::string& path, const std::uint8_t* display, PngShape shape = {});
 std::string write_pbm(const std::string& path, const std::uint8_t* display);
 std::string write_raw(const std::string& path, const std::uint8_t* display);
+// The picture the monitor shows (platform::Pc::scanned_picture), as PNG and PBM at its
+// own size. A picture of no pixels cannot be encoded as PNG: that write fails.
+std::vector<std::uint8_t> png_bytes(const platform::ScannedPicture& picture, PngShape shape = {});
+std::vector<std::uint8_t> pbm_bytes(const platform::ScannedPicture& picture);
+std::string write_png(const std::string& path, const platform::ScannedPicture& picture, PngShape shape = {});
+std::string write_pbm(const std::string& path, const platform::ScannedPicture& picture);
 // `rows` as a binary PBM 720 pixels wide, one line per 90-byte row (set pixels are 1,
 // black, as in write_pbm).
 std::string write_pbm_rows(const std::string& path, const std::vector<std::uint8_t>& rows);
 
 }  // namespace doz::host
+
+namespace doz {
+
+using host::PngShape;
+
+// Write the screen to a file; each throws doz::Error (with the reason) when it cannot.
+void write_png(const std::string& path, ScreenMemory screen, PngShape shape = {});
+void write_pbm(const std::string& path, ScreenMemory screen);
+void write_raw(const std::string& path, ScreenMemory screen);
+
+}  // namespace doz

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <doz/driver/dispatch.h>
 #include <doz/data/driver.h>
+#include <doz/driver/dispatch.h>
+#include <doz/error.h>
 #include <doz/host/host_memory.h>
 #include <doz/platform/pc.h>
 
@@ -63,13 +64,15 @@ struct InitAnswer {
 
 class Session {
  public:
-  // Loads and initialises the driver. Fails (returns null, with `error` set) only when
-  // the arena cannot hold the image or the requested memory.
+  // Loads and initialises the driver. Throws doz::Error only when the arena cannot hold
+  // the image or the requested memory.
+  static std::unique_ptr<Session> create(const SessionOptions& options = {});
+  // The same for the program's existing callers: null, with `error` set, on failure.
   static std::unique_ptr<Session> create(const SessionOptions& options, std::string& error);
 
   platform::Pc& pc() { return *pc_; }
-  // The native driver; a session running another image has none.
-  Driver& driver() { return *driver_; }
+  // The native driver. A session running another image has none: throws doz::Error.
+  Driver& driver();
   bool native() const { return image_ == nullptr; }
   // Empty, or what went wrong in the other image (ImageEngine::failure).
   std::string failure() const { return image_ ? image_->failure() : std::string(); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include <doz/platform/adapter.h>
 #include <doz/platform/display.h>
 #include <doz/platform/dos.h>
 #include <doz/platform/far.h>
@@ -66,6 +67,11 @@ class Pc {
   const VideoState& video() const { return video_; }
   // The last byte written to a port (0 when never written).
   std::uint8_t port_value(std::uint16_t port) const { return ports_[port & 0x3FF]; }
+  // The monochrome adapter's registers: the BIOS's text mode at start and after it sets
+  // mode 7, then as the ports write them.
+  const Adapter& adapter() const { return adapter_; }
+  // What the monitor on the adapter shows now.
+  ScannedPicture scanned_picture() const { return scan_picture(adapter_, memory_); }
 
  private:
   Memory memory_;
@@ -74,6 +80,7 @@ class Pc {
   std::string console_;
   VideoState video_;
   std::array<std::uint8_t, 0x400> ports_{};
+  Adapter adapter_ = Adapter::text_mode();
 };
 
 }  // namespace doz::platform

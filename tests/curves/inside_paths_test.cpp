@@ -1,0 +1,146 @@
+// Figures that lie wholly inside the window skip the clipping of every span, line and
+// point: filled circles, outline circles and obrounds, and the band of a diagonal thick
+// segment must draw exactly what the plain forms built from line and plot_eight_way
+// draw, at every zoom, in both write modes, on and partly off the screen.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include <doz/curves/circles.h>
+#include <doz/curves/thick_segments.h>
+#include <doz/driver/write_mode_switch.h>
+#include <doz/lines/world_lines.h>
+#include <doz/state/state_ops.h>
+#include "curve_fixtures.h"
+#include "curves/filled_circle.h"
+#include "support/rig.h"
+
+namespace doz {
+namespace {
+
+using testing::Rig;
+using state::Point;
+
+std::int16_t w16(int v) { return static_cast<std::int16_t>(v); }
+
+// The midpoint recurrence shared by the plain forms: pair(X, Y) per step, step(X, Y)
+// where Y is about to fall.
+template <class Pair, class Fall>
+void recurrence(int r, Pair pair, Fall fall) {
+  int x = 0, y = r, dcs = 1 - r, e = 1, s = 1 - 2 * r;
+  for (;;) {
+    pair(x, y);
+    e += 2;
+    if (dcs < 0) {
+      s += 2;
+      dcs += e;
+    } else {
+      fall(x, y);
+      s += 4;
+      dcs += s;
+      --y;
+    }
+    ++x;
+    if (x < y) continue;
+    if (x == y) pair(x, y);
+    break;
+  }
+}
+
+// The disc as two world lines per row pair, after the whole-figure rejection.
+void plain_disc(Driver& d, std::int16_t x, std::int16_t y, std::int16_t r, int z) {
+  d.state.current = {x, y};
+  const state::ClipWindow& w = d.state.window;
+  if (x - r > w.xmax || x + r < w.xmin || y - r > w.ymax || y + r < w.ymin || r <= 0) return;
+  auto rows = [&](int p, int q) {
+    lines::line(d, w16(x - q * z), w16(y + p * z), w16(x + q * z), w16(y + p * z));
+    lines::line(d, w16(x - q * z), w16(y - p * z), w16(x + q * z), w16(y - p * z));
+  };
+  recurrence(r / z, rows, [&](int px, int py) { rows(py, px); });
+}
+
+// The outline circle as plot_eight_way per octant point.
+void plain_circle(Driver& d, std::int16_t x, std::int16_t y, std::int16_t r) {
+  d.state.current = {x, y};
+  auto eight = [&](int px, int py) {
+    curves::plot_eight_way(d, curves::ObroundShape::Circle, 0, w16(px), w16(py));
+  };
+  recurrence(r, eight, [](int, int) {});
+}
+
+// The filled diagonal segment as the band of world lines, square ends.
+void plain_band(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, int w) {
+  const int h45 = curves::diagonal_half_offset(w | 1);
+  const int dx = x2 - x1, dy = y2 - y1;
+  int u = dy > 0 ? h45 : -h45, v = dx < 0 ? h45 : -h45;
+  const int sx = -((u > 0) - (u < 0)), sy = -((v > 0) - (v < 0));
+  do {
+    lines::line(d, w16(x1 - u), w16(y1 - v - sy), w16(x2 - u - sx), w16(y2 - v));
+    lines::line(d, w16(x1 - u), w16(y1 - v), w16(x2 - u), w16(y2 - v));
+    lines::line(d, w16(x1 + u + sx), w16(y1 + v), w16(x2 + u), w16(y2 + v + sy));
+    lines::line(d, w16(x1 + u), w16(y1 + v), w16(x2 + u), w16(y2 + v));
+    u += sx;
+    v += sy;
+  } while (v != 0);
+  lines::line(d, x1, y1, x2, y2);
+  d.state.current = {x2, y2};
+}
+
+struct Setting {
+  std::uint16_t zoom;
+  std::int16_t xmin, ymin;
+  std::int16_t offset_x, offset_y;
+  bool xor_mode;
+};
+
+// Both rigs set up alike, a patterned screen, the figure drawn by each: the screens and
+// the current points must agree.
+template <class Fast, class Plain>
+::testing::AssertionResult same_drawing(const Setting& s, Fast fast, Plain plain) {
+  Rig a(testing::with_zoom(4)), b(testing::with_zoom(4));
+  for (Rig* rig : {&a, &b}) {
+    state::set_zoom(rig->d(), s.zoom);
+    state::set_clip_window(rig->d(), s.xmin, s.ymin, w16(s.xmin + 700 * s.zoom), w16(s.ymin + 330 * s.zoom));
+    state::set_screen_offset(rig->d(), s.offset_x, s.offset_y);
+    for (int i = 0; i < 0x8000; ++i) rig->fb()[i] = static_cast<std::uint8_t>(i * 13 + (i >> 5));
+    if (s.xor_mode) driver::set_xor_mode(rig->d());
+  }
+  fast(a.d());
+  plain(b.d());
+  if (testing::screen_of(a) != testing::screen_of(b)) return ::testing::AssertionFailure() << "screens differ";
+  if (a.d().state.current != b.d().state.current) return ::testing::AssertionFailure() << "current points differ";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(InsidePaths, DrawWhatThePlainFormsDraw) {
+  std::mt19937 gen(31);
+  std::uniform_int_distribution<int> zoom(1, 4), corner(-300, 300), offset(-40, 60), radius(1, 200), bit(0, 1);
+  for (int i = 0; i < 300; ++i) {
+    const Setting s{static_cast<std::uint16_t>(zoom(gen)), w16(corner(gen)), w16(corner(gen)), w16(offset(gen)),
+                    w16(offset(gen)), bit(gen) == 1};
+    // Centres over the window and a little beyond, so that some figures are inside,
+    // some cut by the window and some partly off the screen.
+    std::uniform_int_distribution<int> cx(s.xmin - 50, s.xmin + 750 * s.zoom), cy(s.ymin - 50, s.ymin + 380 * s.zoom);
+    const std::int16_t x = w16(cx(gen)), y = w16(cy(gen)), r = w16(radius(gen) * s.zoom / 2);
+    const int z = s.zoom;
+    EXPECT_TRUE(same_drawing(s, [&](Driver& d) { curves::filled_circle(d, x, y, r); },
+                             [&](Driver& d) { plain_disc(d, x, y, r, z); }))
+        << "disc " << x << " " << y << " r " << r << " zoom " << z << " xor " << s.xor_mode;
+    if (z == 1) {
+      EXPECT_TRUE(same_drawing(s, [&](Driver& d) { curves::obround(d, x, y, r, r, 0); },
+                               [&](Driver& d) { plain_circle(d, x, y, r); }))
+          << "circle " << x << " " << y << " r " << r << " xor " << s.xor_mode;
+    }
+    const std::int16_t n = w16((bit(gen) ? 1 : -1) * radius(gen) * z / 2), m = w16((bit(gen) ? 1 : -1) * n);
+    if (n == 0) continue;
+    const int width = radius(gen) / 4;
+    EXPECT_TRUE(same_drawing(s, [&](Driver& d) { curves::thick_segment(d, x, y, w16(x + n), w16(y + m), w16(width), 1); },
+                             [&](Driver& d) { plain_band(d, x, y, w16(x + n), w16(y + m), width); }))
+        << "band " << x << " " << y << " by " << n << " " << m << " w " << width << " zoom " << z << " xor "
+        << s.xor_mode;
+  }
+}
+
+}  // namespace
+}  // namespace doz
