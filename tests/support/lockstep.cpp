@@ -274,7 +274,7 @@ std::string lockstep_script(std::string_view text, int max_statements) {
     if (d.empty()) d = pair.differences({});
     if (!d.empty())
       return "lock-step difference after statement " + std::to_string(n) + " (line " + std::to_string(st.line) +
-             ", " + st.name + "): " + d;
+             ", " + std::string(st.name) + "): " + d;
   }
   return {};
 }
