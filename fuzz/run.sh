@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang 14 (address, undefined-behaviour and fuzzer
 # instrumentation) in build-fuzz/ and runs each from its committed corpus for
-# SECONDS seconds (default 60). New inputs go to a scratch corpus (CORPUS_DIR, default
+# SECONDS seconds (default 60); the lock-step fuzzer, which emulates the real image
+# beside the native driver, for LOCKSTEP_SECONDS (default SECONDS), and only where the
+# image's tools are installed. New inputs go to a scratch corpus (CORPUS_DIR, default
 # a temporary directory), never into the repository; a finding stops the run with
 # status 1 and leaves its input in ARTIFACT_DIR (default build-fuzz/artifacts).
-# Usage: fuzz/run.sh [SECONDS] [table|script|all]
+# Usage: fuzz/run.sh [SECONDS] [table|script|lockstep|all]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 which="${2:-all}"
 jobs="${FUZZ_JOBS:-1}"
 
+lockstep_seconds="${LOCKSTEP_SECONDS:-$seconds}"
+
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDOZ_BUILD_FUZZERS=ON -DDOZ_BUILD_TESTS=OFF -DDOZ_BUILD_IMAGE=OFF > /dev/null
-cmake --build build-fuzz -j "${BUILD_JOBS:-$(nproc)}" --target table_fuzzer script_fuzzer
+  -DDOZ_BUILD_FUZZERS=ON -DDOZ_BUILD_TESTS=OFF -DDOZ_BUILD_IMAGE=ON > /dev/null
+targets=(table_fuzzer script_fuzzer)
+have_lockstep=0
+build_targets="$(cmake --build build-fuzz --target help)"
+if grep -q '^lockstep_fuzzer:' <<< "$build_targets"; then
+  targets+=(lockstep_fuzzer)
+  have_lockstep=1
+fi
+cmake --build build-fuzz -j "${BUILD_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 if [ -n "${CORPUS_DIR:-}" ]; then
   corpus_root="$CORPUS_DIR"
@@ -25,13 +36,13 @@ artifacts="${ARTIFACT_DIR:-$PWD/build-fuzz/artifacts}"
 mkdir -p "$artifacts"
 
 run() {
-  local name="$1"
-  shift
+  local name="$1" time="$2" timeout="$3"
+  shift 3
   mkdir -p "$corpus_root/$name"
-  echo "fuzz: $name for ${seconds}s (scratch corpus $corpus_root/$name)"
+  echo "fuzz: $name for ${time}s (scratch corpus $corpus_root/$name)"
   local fork=()
   [ "$jobs" -gt 1 ] && fork=(-fork="$jobs")
-  "./build-fuzz/fuzz/${name}_fuzzer" "${fork[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  "./build-fuzz/fuzz/${name}_fuzzer" "${fork[@]}" -max_total_time="$time" -timeout="$timeout" -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/$name-" "$@" \
     "$corpus_root/$name" "fuzz/corpus/$name" 2> "$corpus_root/$name.log" || {
     tail -n 60 "$corpus_root/$name.log" >&2
@@ -45,6 +56,13 @@ run() {
 }
 
 status=0
-if [ "$which" = all ] || [ "$which" = table ]; then run table || status=1; fi
-if [ "$which" = all ] || [ "$which" = script ]; then run script -max_len=4096 -dict=fuzz/script.dict || status=1; fi
+if [ "$which" = all ] || [ "$which" = table ]; then run table "$seconds" 20 || status=1; fi
+if [ "$which" = all ] || [ "$which" = script ]; then run script "$seconds" 20 -max_len=4096 -dict=fuzz/script.dict || status=1; fi
+if [ "$which" = all ] || [ "$which" = lockstep ]; then
+  if [ "$have_lockstep" = 1 ]; then
+    run lockstep "$lockstep_seconds" 60 -max_len=4096 -dict=fuzz/script.dict || status=1
+  else
+    echo "fuzz: lockstep skipped (the real image needs clang-14, lld, llvm-14, nasm and unicorn 2)"
+  fi
+fi
 exit "$status"

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The emulator library keeps a little memory of its code-page bookkeeping past closing;
@@ -36,7 +37,6 @@ constexpr std::uint16_t kHostDs = 0x0111, kHostEs = 0x0122, kHostFs = 0x0133, kH
 // host its own flags back.
 constexpr std::uint32_t kHostFlags = 0x0602;
 constexpr std::uint32_t kCarry = 0x0001;
-constexpr std::uint64_t kTimeoutMicroseconds = 30'000'000;
 
 std::string hex(std::uint32_t v, int digits) {
   char s[16];
@@ -52,6 +52,10 @@ struct RealImage::Machine {
   uc_engine* uc = nullptr;
   std::uint16_t code_segment = 0;
   std::uint16_t image_paragraphs = 0;
+  // The image's code part (linear), read-only for the image: from its load segment to
+  // the data part's segment that the header's far pointer names.
+  std::uint32_t code_begin = 0;
+  std::uint32_t code_bytes = 0;
   struct Block {
     std::uint16_t segment;
     std::uint16_t paragraphs;
@@ -59,6 +63,7 @@ struct RealImage::Machine {
   std::vector<Block> blocks;  // DOS blocks the image holds
   const std::vector<host::WritableRange>* writable = nullptr;
   std::uint32_t stack_top = 0;  // ESP at the call's first write on the image's own stack
+  std::vector<std::pair<std::uint32_t, std::uint8_t>> refused;  // linear, byte before
 
   // The call a host's interrupt handler makes, while it waits for its moment.
   struct Nested {
@@ -101,6 +106,7 @@ struct RealImage::Machine {
   }
 
   bool may_write(std::uint32_t linear) const {
+    if (in_range(linear, code_begin, code_bytes)) return false;  // even where the host asks for it
     if (in_range(linear, std::uint32_t{platform::kDisplaySegment} << 4, platform::kDisplaySize)) return true;
     if (in_range(linear, std::uint32_t{code_segment} << 4, std::uint32_t{image_paragraphs} << 4)) return true;
     for (const Block& b : blocks)
@@ -128,10 +134,18 @@ struct RealImage::Machine {
     for (int i = 0; i < size; ++i) {
       const auto linear = static_cast<std::uint32_t>((address + static_cast<std::uint64_t>(i)) & (platform::kMemorySize - 1));
       if (!may_write(linear)) {
-        fail("write outside the image's memory at linear " + hex(linear, 5));
-        return;
+        // The hook runs before the write: keep the byte, to put it back once emulation stops.
+        refused.push_back({linear, pc->memory().read8(linear)});
+        fail(in_range(linear, code_begin, code_bytes) ? "write into the image's own code part at linear " + hex(linear, 5)
+                                                      : "write outside the image's memory at linear " + hex(linear, 5));
       }
     }
+  }
+
+  // A refused write leaves memory as it was.
+  void undo_refused() {
+    for (auto r = refused.rbegin(); r != refused.rend(); ++r) pc->memory().write8(r->first, r->second);
+    refused.clear();
   }
 
   void dos() {
@@ -341,6 +355,15 @@ void RealImage::load(platform::Pc& pc, std::uint16_t code_segment, std::uint16_t
     memory.write16(base + r, static_cast<std::uint16_t>(memory.read16(base + r) + code_segment));
   memory.write8(kReturn.linear(), 0xF4);
   memory.write8(kNestedReturn.linear(), 0xCF);
+  // The data part's segment is the relocated word at offset 5; an image without that
+  // relocation (or naming a segment outside its block) has no code part to keep.
+  m.code_begin = base;
+  m.code_bytes = 0;
+  for (std::uint32_t r : file_.relocations)
+    if (r == 5) {
+      const std::uint32_t data = memory.read16(base + 5);
+      if (data > code_segment && data - code_segment <= paragraphs) m.code_bytes = (data - code_segment) << 4;
+    }
 
   if (m.uc) uc_close(m.uc);
   if (uc_open(UC_ARCH_X86, UC_MODE_16, &m.uc) != UC_ERR_OK) {
@@ -407,8 +430,9 @@ std::uint32_t RealImage::far_call(platform::Far entry, const std::uint16_t* word
   uc_hook counter = 0;
   instructions_ = 0;
   if (counting_) uc_hook_add(m.uc, &counter, UC_HOOK_CODE, reinterpret_cast<void*>(hook_count), &instructions_, 1, 0);
-  const uc_err err = uc_emu_start(m.uc, entry.linear(), kReturn.linear(), kTimeoutMicroseconds, 0);
+  const uc_err err = uc_emu_start(m.uc, entry.linear(), kReturn.linear(), time_limit_, 0);
   if (counting_) uc_hook_del(m.uc, counter);
+  m.undo_refused();
   m.writable = nullptr;
   if (err != UC_ERR_OK) m.fail(std::string("emulation stopped: ") + uc_strerror(err));
   if (!failure_.empty()) return 0;

@@ -80,6 +80,10 @@ void CallGuard::sync() {
   shadow_.assign(m, m + platform::kMemorySize);
 }
 
+void CallGuard::sync(std::uint32_t begin, std::uint32_t end) {
+  std::memcpy(shadow_.data() + begin, session_.pc().memory().data() + begin, end - begin);
+}
+
 void CallGuard::add_host_block(std::uint16_t segment, std::uint16_t paragraphs) {
   host_blocks_.emplace_back(segment, paragraphs);
 }

@@ -26,6 +26,8 @@ class CallGuard {
 
   // Takes the current memory as the reference; call after the host itself wrote memory.
   void sync();
+  // The same for the bytes [begin, end) alone.
+  void sync(std::uint32_t begin, std::uint32_t end);
 
   // A DOS block the host holds for itself: the arena check expects it, and its bytes
   // must not change.

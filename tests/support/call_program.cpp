@@ -93,8 +93,8 @@ void fill_host_data(platform::Memory& memory, ByteSource& in) {
 
 class Program {
  public:
-  Program(host::Session& session, CallGuard& guard, ByteSource& in)
-      : s_(session), guard_(guard), in_(in) {}
+  Program(host::Session& session, CallGuard& guard, ByteSource& in, Twin* twin)
+      : s_(session), guard_(guard), in_(in), twin_(twin) {}
 
   std::uint16_t zoom() {
     const std::uint8_t b = in_.byte();
@@ -119,7 +119,14 @@ class Program {
     }
   }
 
+  // An address to read through; with a twin, only in segments alike in both sessions.
   Far read_address() {
+    const Far at = any_read_address();
+    if (twin_ && !twin_->readable(at.segment)) return {at.offset, kDataSegment};
+    return at;
+  }
+
+  Far any_read_address() {
     const std::uint8_t b = in_.byte();
     const Driver& d = s_.driver();
     switch (b & 7) {
@@ -200,14 +207,22 @@ class Program {
       for (int i = 0; i < w; ++i) *options.log += " " + std::to_string(words[static_cast<std::size_t>(i)]);
       *options.log += "\n";
     }
-    return guard_.call(index, words.data());
+    if (!twin_) return guard_.call(index, words.data());
+    const Span copied = twin_->call(index, words.data());
+    guard_.sync(copied.begin, copied.end);  // the host's stack the twin's call left in memory
+    driver::OpResult result;
+    std::string violation = guard_.call(index, words.data(), &result);
+    if (violation.empty()) violation = twin_->compare(index, words.data(), result);
+    return violation;
   }
 
  private:
   Far scratch() { return {static_cast<std::uint16_t>(in_.word() % 0x1000), kScratchSegment}; }
 
-  // Outside the DOS arena, or inside one of the driver's own blocks.
+  // Outside the DOS arena, or inside one of the driver's own blocks (and where the twin
+  // allows it).
   bool writable(std::uint32_t linear) const {
+    if (twin_ && !twin_->writable(linear)) return false;
     const platform::DosArena& dos = s_.pc().dos();
     const std::uint32_t begin = std::uint32_t{dos.first_control_block()} << 4;
     const std::uint32_t end = std::uint32_t{dos.end_segment()} << 4;
@@ -222,6 +237,7 @@ class Program {
   host::Session& s_;
   CallGuard& guard_;
   ByteSource& in_;
+  Twin* twin_;
 };
 
 // The first byte: bits 0-2 choose the arena's size, bit 3 a colour text mode in force
@@ -249,6 +265,7 @@ ProgramOutcome run_program(const std::uint8_t* data, std::size_t size, const Pro
   const std::uint8_t first = in.byte();
   if (first & 8) so.pc.video_mode = 3;
   so.dos_memory = arena_size(first, in);
+  if (options.twin) options.twin->adjust(so);
   std::string error;
   std::unique_ptr<host::Session> session = host::Session::create(so, error);
   if (!session) return outcome;
@@ -279,7 +296,14 @@ ProgramOutcome run_program(const std::uint8_t* data, std::size_t size, const Pro
     return outcome;
   }
 
-  Program program(*session, guard, in);
+  if (options.twin) {
+    if (std::string e = options.twin->start(so, *session); !e.empty()) {
+      outcome.violation = "before any call: " + e;
+      return outcome;
+    }
+  }
+
+  Program program(*session, guard, in, options.twin);
   while (!in.empty() && outcome.calls < options.max_calls) {
     outcome.violation = program.call(options);
     ++outcome.calls;

@@ -13,11 +13,6 @@ namespace doz::testing {
 
 namespace {
 
-// What the emulator host itself writes for its far calls: the host's stack (0060:0000
-// to 0060:0400) and the return point after it.
-constexpr std::uint32_t kHostCallArea = 0x600;
-constexpr std::uint32_t kHostCallAreaBytes = 0x410;
-
 Outcome run(const std::string& script, host::SessionOptions options,
             const emulator::RealImage* real = nullptr) {
   Outcome o;

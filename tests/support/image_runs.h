@@ -12,6 +12,11 @@
 
 namespace doz::testing {
 
+// What the emulator host itself writes for its far calls: the host's stack (0060:0000
+// to 0060:0400) and the return point after it.
+inline constexpr std::uint32_t kHostCallArea = 0x600;
+inline constexpr std::uint32_t kHostCallAreaBytes = 0x410;
+
 // The driver file the build made, read once.
 const emulator::MzFile& real_image_file();
 std::shared_ptr<emulator::RealImage> real_image();

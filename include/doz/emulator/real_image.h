@@ -2,8 +2,9 @@
 // MZ load module placed in the simulated PC's memory with its relocations applied, far
 // calls into its entry points, and its int 21h, int 10h and port writes serviced by the
 // same simulated PC the native driver uses. A write guard fails the run on any write
-// outside display memory, the image's own block, the DOS blocks it holds and the host
-// words the call lets it write. Used by `doz run --image` and the differential tests.
+// into the image's code part, or outside display memory, the image's data part, the DOS
+// blocks it holds and the host words the call lets it write. Used by `doz run --image`,
+// the differential tests and the lock-step fuzzer.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,11 @@ class RealImage : public host::ImageEngine {
                          const std::vector<host::WritableRange>& writable) override;
   const std::string& failure() const override { return failure_; }
 
+  // The longest a call may run before it fails [microseconds]; 0: no limit. A limit
+  // costs a timer thread per call (about 0.1 ms); callers with a watchdog of their own
+  // (the lock-step fuzzer) go without.
+  void time_limit(std::uint64_t microseconds) { time_limit_ = microseconds; }
+
   // Counting executed instructions (each repetition of a string instruction counts
   // once) slows emulation; off by default.
   void count_instructions(bool on) { counting_ = on; }
@@ -65,6 +71,7 @@ class RealImage : public host::ImageEngine {
   MzFile file_;
   std::unique_ptr<Machine> machine_;
   std::string failure_;
+  std::uint64_t time_limit_ = 30'000'000;
   bool counting_ = false;
   std::uint64_t instructions_ = 0;
   std::uint32_t deepest_stack_ = 0;
