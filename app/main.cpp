@@ -94,7 +94,10 @@ constexpr const char* kDosHelp =
     "then of PROGRAM's directory, by plain name. Every wait for a key gets Enter. The\n"
     "status is the program's exit code (1 when the emulation fails).\n"
     "  --png FILE             what the monitor showed at the first wait for a key\n"
-    "  --pbm FILE             the same as a binary PBM\n";
+    "  --pbm FILE             the same as a binary PBM\n"
+    "Outputs are written as with doz run: --png=FILE works too, a FILE of '-' is standard\n"
+    "output (what the program prints then goes to standard error), and a run that cannot\n"
+    "write one of its outputs leaves none of them.\n";
 
 constexpr const char* kOpsHelp =
     "usage: doz ops\n"
@@ -341,6 +344,7 @@ int run_command(const std::vector<std::string>& args, bool demo) {
   if (auto clash = clashing_outputs(o); !clash.empty()) return usage_error(clash);
   if (o.png.empty() && scale_given) warnings.push_back("--scale has no effect without --png");
   if (o.png.empty() && o.shape.monitor) warnings.push_back("--monitor has no effect without --png");
+  if (o.png.empty() && o.pbm.empty() && o.scanned) warnings.push_back("--scanned has no effect without --png or --pbm");
   for (const auto& w : warnings) warn(w);
   return run(o);
 }
@@ -369,14 +373,23 @@ int dos_command(const std::vector<std::string>& args) {
   std::string program, png, pbm;
   std::vector<std::string> program_args;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    std::string a = args[i];
     if (program.empty() && (a == "--help" || a == "-h")) {
       std::fputs(kDosHelp, stdout);
       return 0;
     }
+    // --png FILE or --png=FILE, as with doz run.
+    std::optional<std::string> joined;
+    if (a.compare(0, 6, "--png=") == 0 || a.compare(0, 6, "--pbm=") == 0) {
+      joined = a.substr(6);
+      a.resize(5);
+    }
     if (a == "--png" || a == "--pbm") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return usage_error(a + " needs a file name");
-      (a == "--png" ? png : pbm) = args[++i];
+      if (!joined && i + 1 < args.size()) joined = args[++i];
+      if (!joined || joined->empty()) return usage_error(a + " needs a file name");
+      std::string& file = a == "--png" ? png : pbm;
+      if (!file.empty()) warn(a + " is given more than once: only " + *joined + " is written");
+      file = *joined;
     } else if (program.empty()) {
       if (a.size() > 1 && a[0] == '-') return usage_error("unknown option " + a);
       program = a;
@@ -385,6 +398,9 @@ int dos_command(const std::vector<std::string>& args) {
     }
   }
   if (program.empty()) return usage_error("dos needs a program");
+  if (!png.empty() && png == pbm)
+    return usage_error(png == "-" ? "at most one output may be '-' (standard output): --png and --pbm"
+                                  : png + " is named by both --png and --pbm");
   std::string error;
   const auto file = emulator::read_mz(program, error);
   if (!file) {
@@ -399,8 +415,10 @@ int dos_command(const std::vector<std::string>& args) {
   run.keys = std::string(16, '\r');
   platform::Pc pc;
   const emulator::DosOutcome o = emulator::run_dos_program(pc, *file, run);
-  std::fwrite(o.output.data(), 1, o.output.size(), stdout);
-  std::fflush(stdout);
+  // With a picture on standard output, what the program printed goes to standard error.
+  std::FILE* const console_out = png == "-" || pbm == "-" ? stderr : stdout;
+  std::fwrite(o.output.data(), 1, o.output.size(), console_out);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return output_failed(errno);
   if (!o.failure.empty()) {
     std::fprintf(stderr, "doz: %s: %s\n", program.c_str(), o.failure.c_str());
     return 1;
@@ -409,9 +427,17 @@ int dos_command(const std::vector<std::string>& args) {
     std::fprintf(stderr, "doz: %s never waited for a key: no picture to write\n", program.c_str());
     return 1;
   }
-  for (const std::string& e : {png.empty() ? std::string() : host::write_png(png, o.pictures_at_key.front()),
-                               pbm.empty() ? std::string() : host::write_pbm(pbm, o.pictures_at_key.front())}) {
-    if (e.empty()) continue;
+  host::OutputFiles files;
+  if (!png.empty()) {
+    auto bytes = host::png_bytes(o.pictures_at_key.front());
+    if (bytes.empty()) {
+      std::fprintf(stderr, "doz: cannot write %s: the PNG could not be encoded\n", png.c_str());
+      return 1;
+    }
+    files.add(png, std::move(bytes));
+  }
+  if (!pbm.empty()) files.add(pbm, host::pbm_bytes(o.pictures_at_key.front()));
+  if (auto e = files.write(); !e.empty()) {
     std::fprintf(stderr, "doz: %s\n", e.c_str());
     return 1;
   }

@@ -16,6 +16,7 @@ help_text("" usage)
 help_text(run run)
 help_text(ops ops)
 help_text(serve serve)
+help_text(dos dos)
 file(WRITE ${OUTPUT} ".TH DOZ 1 \"\" \"doz ${VERSION}\" \"User Commands\"
 .SH NAME
 doz \\- the DOZ-9000 720x348 monochrome display driver, run on a simulated PC
@@ -31,4 +32,7 @@ ${ops}.fi
 .SH PLAYGROUND
 .nf
 ${serve}.fi
+.SH DOS PROGRAMS
+.nf
+${dos}.fi
 ")

@@ -4,6 +4,8 @@
 #include <arpa/inet.h>
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "host/option_number.h"
 #include "serve/serve_options.h"
@@ -49,8 +51,20 @@ bool is_loopback(std::string_view host) {
 int serve_command(const std::vector<std::string>& args) {
   ServeOptions o;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    std::string a = args[i];
+    std::optional<std::string> joined;  // the value after '=' in --option=value, as doz run takes it
+    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+      if (const auto eq = a.find('='); eq != std::string::npos) {
+        joined = a.substr(eq + 1);
+        a.resize(eq);
+      }
+    }
     auto value = [&](std::string& out) {
+      if (joined) {
+        out = *joined;
+        joined.reset();
+        return true;
+      }
       if (i + 1 >= args.size()) return false;
       out = args[++i];
       return true;
@@ -71,8 +85,9 @@ int serve_command(const std::vector<std::string>& args) {
         return usage_error("--time-limit needs milliseconds from 1 to 600000");
       o.limits.max_run_time = std::chrono::milliseconds(n);
     } else {
-      return usage_error("serve takes no argument " + a);
+      return usage_error("serve takes no argument " + args[i]);
     }
+    if (joined) return usage_error(a + " takes no value");
   }
   return run_server(o);
 }

@@ -31,6 +31,8 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $3*256+$4 "x" $7*256+$8}'; 
 grep -qx 'doz: warning: --scale has no effect without --png' "$tmp/err" || fail "--scale warning: $(cat "$tmp/err")"
 grep -qx "doz: warning: --pbm is given more than once: only $tmp/w2.pbm is written" "$tmp/err" || fail "twice warning: $(cat "$tmp/err")"
 [ ! -e "$tmp/w1.pbm" ] && [ -s "$tmp/w2.pbm" ] || fail "the last --pbm is the one written"
+"$doz" demo --scanned --raw "$tmp/w.raw" > /dev/null 2> "$tmp/err" || fail "--scanned warning failed the run"
+grep -qx 'doz: warning: --scanned has no effect without --png or --pbm' "$tmp/err" || fail "--scanned warning: $(cat "$tmp/err")"
 
 # The monitor's view: the same picture as the screen after opening, dark once closed.
 "$doz" demo --png "$tmp/d.png" --pbm "$tmp/d.pbm" > /dev/null

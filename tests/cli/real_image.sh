@@ -31,7 +31,25 @@ printf 'fill_rect 10 10 200 100\n' > "$tmp/box.doz"
 printf 'open_graphics _ 1 _\nfill_rect 10 10 200 100\n' | "$doz" run - --png "$tmp/box_native.png" > /dev/null
 (cd "$tmp" && "$doz" dos "$host" BOX.DOZ --png "$tmp/box.png") || fail "doz dos with a script"
 cmp -s "$tmp/box_native.png" "$tmp/box.png" || fail "the DOS host program's script differs"
+# Its outputs go through doz run's writer: '-' and --png=FILE work, what the program
+# prints moves to standard error beside a picture on standard output, and a run that
+# cannot write one output leaves none (the PNG was once kept when the PBM failed).
+"$doz" dos "$host" --png=- > "$tmp/host_stdout.png" || fail "doz dos --png=-"
+cmp -s "$tmp/native.png" "$tmp/host_stdout.png" || fail "doz dos --png - differs"
 set +e
+(cd "$tmp" && "$doz" dos "$host" NONE.DOZ --png - > "$tmp/out" 2> "$tmp/err")
+[ $? -eq 1 ] && [ ! -s "$tmp/out" ] && grep -q 'cannot open NONE.DOZ' "$tmp/err" || fail "dos console beside --png -"
+"$doz" dos "$host" --png "$tmp/kept.png" --pbm "$tmp/no/such/dir.pbm" 2> "$tmp/err"
+[ $? -eq 1 ] && [ ! -e "$tmp/kept.png" ] || fail "dos left a partial output: $(cat "$tmp/err")"
+"$doz" dos "$host" --pbm - > /dev/full 2> "$tmp/err"
+[ $? -eq 1 ] && grep -q 'cannot write standard output' "$tmp/err" || fail "dos on a full stdout: $(cat "$tmp/err")"
+"$doz" dos "$host" --png - --pbm - > /dev/null 2>&1
+[ $? -eq 2 ] || fail "dos with two outputs on standard output"
+mkdir "$tmp/adir"
+"$doz" dos "$tmp/adir" 2> "$tmp/err"
+[ $? -eq 1 ] && grep -qx "doz: cannot read $tmp/adir: .*" "$tmp/err" || fail "dos of a directory: $(cat "$tmp/err")"
+"$doz" dos /dev/zero 2> "$tmp/err"
+[ $? -eq 1 ] && grep -qx "doz: cannot read /dev/zero: .*" "$tmp/err" || fail "dos of an endless file: $(cat "$tmp/err")"
 "$doz" dos "$image" > "$tmp/out"
 status=$?
 set -e

@@ -21,7 +21,12 @@ for f in share/man/man1/doz.1 share/doc/doz/LICENSE share/doc/doz/CHANGELOG.md l
   [ -s "$prefix/$f" ] || fail "$f not installed"
 done
 [ "$image" = ON ] && { [ -s "$prefix/share/doz/doz.drv" ] || fail "doz.drv not installed"; }
-MANWIDTH=100 man -l "$prefix/share/man/man1/doz.1" 2> /dev/null | grep -q 'doz run SCRIPT' || fail "the man page does not show"
+MANWIDTH=100 man -l "$prefix/share/man/man1/doz.1" 2> /dev/null > "$tmp/man.txt"
+grep -q 'doz run SCRIPT' "$tmp/man.txt" || fail "the man page does not show"
+# Every command's own help is in the page (doz dos's was once left out).
+for usage in 'usage: doz run SCRIPT \[OPTIONS\]' 'usage: doz ops' 'usage: doz serve \[' 'usage: doz dos PROGRAM \[ARGS'; do
+  grep -q "$usage" "$tmp/man.txt" || fail "the man page lacks '$usage'"
+done
 # Only the public headers: nothing outside include/doz/, nothing of src/.
 [ -z "$(find "$prefix/include" -mindepth 1 -maxdepth 1 ! -name doz)" ] || fail "files beside include/doz"
 (cd "$prefix/include" && find doz -name '*.h' | sort) > "$tmp/installed"
