@@ -29,7 +29,8 @@ set(DOZ_IMAGE_CALL_FLAGS -fomit-frame-pointer -mregparm=3)
 # (driver.cpp) are replaced by dos16/entry.cpp.
 set(DOZ_IMAGE_SOURCES ${DOZ_CORE_SOURCES})
 list(REMOVE_ITEM DOZ_IMAGE_SOURCES ${CMAKE_SOURCE_DIR}/src/driver/image.cpp ${CMAKE_SOURCE_DIR}/src/data/driver.cpp)
-list(APPEND DOZ_IMAGE_SOURCES ${CMAKE_SOURCE_DIR}/dos16/entry.cpp ${CMAKE_SOURCE_DIR}/dos16/runtime.cpp)
+list(APPEND DOZ_IMAGE_SOURCES ${CMAKE_SOURCE_DIR}/dos16/entry.cpp ${CMAKE_SOURCE_DIR}/dos16/runtime.cpp
+     ${CMAKE_SOURCE_DIR}/dos16/world_fill.cpp)
 
 set(DOZ_IMAGE_OBJECTS)
 foreach(source ${DOZ_IMAGE_SOURCES})

@@ -2,6 +2,7 @@
 // for XOR; the write-mode switch picks the set.
 #include <doz/raster/write_mode.h>
 #include <doz/data/driver.h>
+#include <doz/platform/world_fill.h>
 #include "raster/frame_buffer.h"
 #include "raster/span_fill.h"
 #include "raster/world_rect.h"
@@ -23,7 +24,7 @@ void raster_set_with(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x
 
 }  // namespace
 
-const ModeOps kOrModeOps{plot_pixel_with<OrOp>, raster_set_with<OrOp>, world_rect<OrOp>};
+const ModeOps kOrModeOps{plot_pixel_with<OrOp>, raster_set_with<OrOp>, platform::or_world_rect(world_rect<OrOp>)};
 const ModeOps kXorModeOps{plot_pixel_with<XorOp>, raster_set_with<XorOp>, world_rect<XorOp>};
 
 }  // namespace doz::raster

@@ -63,6 +63,34 @@ TEST(RealImage, RectanglesFarBeyondTheLowEdgeDrawTheSame) {
   expect_same("far edges", script, equal_sessions());
 }
 
+// Rectangles of one row in the OR mode, which the real image fills by a path of its own:
+// spans in one byte, on byte edges and with 0 to 9 whole bytes, cut at each window edge,
+// missing it on each side or reversed, mapped off the screen or onto rows 348-351, at
+// zoom 2, and the same rectangles two rows high for comparison.
+TEST(RealImage, OneRowRectanglesDrawTheSame) {
+  std::string script =
+      "open_graphics _ 1 _\nset_clip_window 0 0 719 351\nset_screen_offset 0 0\n"
+      "fill_rect 3 1 5 1\nfill_rect 8 2 15 2\nfill_rect 8 3 23 3\nfill_rect 7 4 7 4\n"
+      "fill_rect 0 5 719 5\nfill_rect 719 6 719 6\nfill_rect 0 351 719 351\n";
+  for (int n = 0; n < 10; ++n) {
+    const int x1 = 3 + n, x2 = x1 + 8 * (n + 1) + n;
+    script += "fill_rect " + std::to_string(x1) + " " + std::to_string(10 + n) + " " + std::to_string(x2) + " " +
+              std::to_string(10 + n) + "\nfill_rect " + std::to_string(x1) + " " + std::to_string(30 + 2 * n) + " " +
+              std::to_string(x2) + " " + std::to_string(31 + 2 * n) + "\n";
+  }
+  script +=
+      "set_clip_window 100 50 619 297\n"
+      "fill_rect -5 60 1000 60\nfill_rect 90 61 99 61\nfill_rect 620 62 700 62\nfill_rect 200 49 300 49\n"
+      "fill_rect 200 298 300 298\nfill_rect 300 63 200 63\nfill_rect 32767 64 -32768 64\n"
+      "fill_rect 105 297 110 297\nfill_rect 105 50 110 50\n"
+      "set_screen_offset 300 0\nfill_rect 100 70 619 70\n"
+      "set_screen_offset -150 300\nfill_rect 100 99 619 99\nfill_rect 100 101 619 101\nfill_rect 100 102 619 102\n"
+      "set_screen_offset -32768 0\nfill_rect 100 80 619 80\n"
+      "set_screen_offset 0 0\nset_zoom 2\nfill_rect 101 90 300 90\n"
+      "set_zoom 1\nset_clip_window -32768 -32768 32767 32767\nset_screen_offset 1 0\nfill_rect 32767 20 -32768 20\n";
+  expect_same("one row", script, equal_sessions());
+}
+
 // A host that calls the driver from an interrupt handler while a call runs (here the
 // emulator interrupts open_graphics at its first BIOS service): the nested call must
 // return at once with a result of 0, keep every register and draw nothing, and the
