@@ -65,8 +65,8 @@ TEST(RealImage, RectanglesFarBeyondTheLowEdgeDrawTheSame) {
 
 // Rectangles of one row in the OR mode, which the real image fills by a path of its own:
 // spans in one byte, on byte edges and with 0 to 9 whole bytes, cut at each window edge,
-// missing it on each side or reversed, mapped off the screen or onto rows 348-351, at
-// zoom 2, and the same rectangles two rows high for comparison.
+// missing it on each side or reversed (one whose 16-bit cut wraps onto the screen), mapped
+// off the screen or onto rows 348-351, at zoom 2, and the same rectangles two rows high.
 TEST(RealImage, OneRowRectanglesDrawTheSame) {
   std::string script =
       "open_graphics _ 1 _\nset_clip_window 0 0 719 351\nset_screen_offset 0 0\n"
@@ -87,7 +87,7 @@ TEST(RealImage, OneRowRectanglesDrawTheSame) {
       "set_screen_offset -150 300\nfill_rect 100 99 619 99\nfill_rect 100 101 619 101\nfill_rect 100 102 619 102\n"
       "set_screen_offset -32768 0\nfill_rect 100 80 619 80\n"
       "set_screen_offset 0 0\nset_zoom 2\nfill_rect 101 90 300 90\n"
-      "set_zoom 1\nset_clip_window -32768 -32768 32767 32767\nset_screen_offset 1 0\nfill_rect 32767 20 -32768 20\n";
+      "set_zoom 1\nset_clip_window -32768 0 32767 351\nset_screen_offset 1 0\nfill_rect 32767 20 -32768 20\n";
   expect_same("one row", script, equal_sessions());
 }
 
