@@ -70,24 +70,25 @@ void diagonal_band(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                       min32(y1, y2) - reach_y >= w.ymin && max32(y1, y2) + reach_y <= w.ymax;
   // Above zoom 1 several world diagonals map to the same pixels. Setting pixels that
   // are already set changes nothing, so in OR mode a line whose pixels were among the
-  // last few drawn is left out; XOR mode draws every one, as each changes the screen.
-  // Each line is the visible part of a world line, as line draws it; CurrentPoint,
-  // which line would move, is set by the caller afterwards.
+  // last two drawn on its side of the segment is left out; XOR mode draws every one,
+  // as each changes the screen. Each line is the visible part of a world line, as
+  // line draws it; CurrentPoint, which line would move, is set by the caller afterwards.
   const bool skip_repeats = d.state.zoom != 1 && d.write_mode == raster::WriteMode::Or;
-  lines::ScreenSegment recent[8] = {};
-  std::uint8_t recent_count = 0;
-  std::uint8_t recent_next = 0;
-  auto band_line = [&](std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+  // Per side, the last two lines drawn: the other line of this step and the same line
+  // of the step before. Both start out as one pixel off the screen, which would draw
+  // nothing, so leaving out a line that maps to it changes nothing either.
+  lines::ScreenSegment recent[2][2];
+  for (auto& side : recent) side[0] = side[1] = {-1, -1, -1, -1};
+  auto band_line = [&](int side, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
     Point p{wrap16(ax), wrap16(ay)};
     Point q{wrap16(bx), wrap16(by)};
     if (!inside && !lines::visible_part(w, p, q)) return;
     const lines::ScreenSegment s = lines::map_segment(d, p, q);
     if (skip_repeats) {
-      for (std::uint8_t i = 0; i < recent_count; ++i)
-        if (recent[i] == s) return;
-      recent[recent_next] = s;
-      recent_next = static_cast<std::uint8_t>((recent_next + 1) & 7);
-      if (recent_count < 8) ++recent_count;
+      lines::ScreenSegment* r = recent[side];
+      if (r[0] == s || r[1] == s) return;
+      r[1] = r[0];
+      r[0] = s;
     }
     lines::draw_mapped(d, s);
   };
@@ -96,14 +97,14 @@ void diagonal_band(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
   const std::int32_t sx = -sign_of(ox);
   const std::int32_t sy = -sign_of(oy);
   do {
-    band_line(x1 - u, y1 - v - sy, x2 - u - sx, y2 - v);
-    band_line(x1 - u, y1 - v, x2 - u, y2 - v);
-    band_line(x1 + u + sx, y1 + v, x2 + u, y2 + v + sy);
-    band_line(x1 + u, y1 + v, x2 + u, y2 + v);
+    band_line(0, x1 - u, y1 - v - sy, x2 - u - sx, y2 - v);
+    band_line(0, x1 - u, y1 - v, x2 - u, y2 - v);
+    band_line(1, x1 + u + sx, y1 + v, x2 + u, y2 + v + sy);
+    band_line(1, x1 + u, y1 + v, x2 + u, y2 + v);
     u += sx;
     v += sy;
   } while (v != 0);
-  band_line(x1, y1, x2, y2);
+  band_line(0, x1, y1, x2, y2);
 }
 
 }  // namespace

@@ -9,7 +9,17 @@
 #include <cstdio>
 #include <utility>
 
+// gcc tells a build with the address sanitizer by __SANITIZE_ADDRESS__, clang by
+// __has_feature(address_sanitizer).
 #if defined(__SANITIZE_ADDRESS__)
+#define DOZ_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DOZ_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(DOZ_ADDRESS_SANITIZER)
 // The emulator library keeps a little memory of its code-page bookkeeping past closing;
 // that is not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn.so\n"; }

@@ -85,8 +85,11 @@ driver::OpResult Session::call(int index, const std::uint16_t* words) {
   if (index < 0 || index >= driver::kOperationCount) return {};
   const std::uint16_t routine =
       pc_->memory().read16(init_.table.plus(static_cast<std::uint16_t>(2 * index)));
-  if (!image_) return driver::call_operation(*driver_, driver::operation_at(routine), words);
+  if (image_) return call_image(index, routine, words);
+  return driver::call_operation(*driver_, driver::operation_at(routine), words);
+}
 
+[[gnu::noinline]] driver::OpResult Session::call_image(int index, std::uint16_t routine, const std::uint16_t* words) {
   const driver::OpInfo& info = driver::kOperations[static_cast<std::size_t>(index)];
   std::vector<WritableRange> writable;
   info.for_each_written(words, [&](std::uint16_t offset, std::uint16_t segment, int bytes) {

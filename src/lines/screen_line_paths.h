@@ -80,7 +80,7 @@ void exact_diagonal(platform::DisplayByte* fb, int x1, int y1, int x2, int y2) {
   }
 }
 
-// Screen pixels, both ends on screen, |dx| > |dy|: from the left end, one RowTable
+// Screen pixels, both ends on screen, |dx| >= |dy|: from the left end, one RowTable
 // lookup per pixel.
 template <class Op>
 void x_major(platform::DisplayByte* fb, int x1, int y1, int x2, int y2) {
@@ -181,6 +181,9 @@ void span(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y) {
   horizontal_span<Op>(d.fb, x1, y, x2);
 }
 
+// Exact diagonals shorter than this many steps are walked pixel by pixel.
+inline constexpr int kShortDiagonal = 32;
+
 // screen_line: horizontal, vertical, exact diagonal, x-major, y-major, in that order.
 // Horizontal and vertical lines may come in either order of their ends.
 template <class Op>
@@ -202,8 +205,10 @@ void screen_line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, s
   }
   const int dx = x2 >= x1 ? x2 - x1 : x1 - x2;
   const int dy = y2 >= y1 ? y2 - y1 : y1 - y2;
-  if (dx == dy) exact_diagonal<Op>(fb, x1, y1, x2, y2);
-  else if (dx > dy) x_major<Op>(fb, x1, y1, x2, y2);
+  // A short exact diagonal costs less as an x-major walk (its decision stays positive,
+  // so every step is diagonal) than bank by bank.
+  if (dx == dy && dx >= kShortDiagonal) exact_diagonal<Op>(fb, x1, y1, x2, y2);
+  else if (dx >= dy) x_major<Op>(fb, x1, y1, x2, y2);
   else y_major<Op>(fb, x1, y1, x2, y2);
 }
 

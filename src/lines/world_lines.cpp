@@ -51,7 +51,9 @@ void line_rel(Driver& d, std::int16_t dx, std::int16_t dy) {
   state::Point p1 = d.state.current;
   state::Point p2 = offset_point(p1, dx, dy);
   d.state.current = p2;
-  if (visible_part(d.state.window, p1, p2)) draw_inside(d, p1, p2);
+  // Both ends inside, the common case, is tested here, without the call.
+  const state::ClipWindow& w = d.state.window;
+  if ((inside(w, p1) && inside(w, p2)) || visible_part(w, p1, p2)) draw_inside(d, p1, p2);
 }
 
 void line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {

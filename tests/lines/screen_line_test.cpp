@@ -88,6 +88,29 @@ TEST(ScreenLine, DiagonalsCrossBytesAndBanksBothWays) {
   EXPECT_EQ(testing::set_pixel_count(left.fb()), 10);
 }
 
+// Short exact diagonals take the pixel-by-pixel walk and long ones the bank-by-bank
+// one: every length around the switch, in all four directions and both orders of the
+// ends, under OR and XOR, must give the model's pixels.
+TEST(ScreenLine, ExactDiagonalsOfEveryLengthMatchTheModel) {
+  for (bool xor_mode : {false, true}) {
+    Rig rig;
+    if (xor_mode) driver::set_xor_mode(rig.d());
+    testing::Display model;
+    for (int n = 1; n <= 40; ++n)
+      for (int sx : {-1, 1})
+        for (int sy : {-1, 1})
+          for (bool reversed : {false, true}) {
+            const auto x1 = static_cast<std::int16_t>(300 + 3 * n), y1 = static_cast<std::int16_t>(170 + (n & 7));
+            const auto x2 = static_cast<std::int16_t>(x1 + sx * n), y2 = static_cast<std::int16_t>(y1 + sy * n);
+            if (reversed) lines::screen_line(rig.d(), x2, y2, x1, y1);
+            else lines::screen_line(rig.d(), x1, y1, x2, y2);
+            testing::model_screen_line(model, x1, y1, x2, y2, xor_mode);
+            ASSERT_TRUE(testing::same_display(model, rig.fb()))
+                << "n " << n << " sx " << sx << " sy " << sy << " reversed " << reversed << " xor " << xor_mode;
+          }
+  }
+}
+
 // At a decision value of 0 the minor coordinate stays; lines run from their left (x-major)
 // or top (y-major) end, so either order of the ends gives the same pixels.
 TEST(ScreenLine, TieBreakKeepsTheMinorCoordinateInBothDirections) {

@@ -88,6 +88,9 @@ class Session {
 
  private:
   Session(const platform::PcConfig& config, std::uint16_t code_segment, std::shared_ptr<ImageEngine> image);
+  // The call into the real image, apart from `call` so that the native path keeps no
+  // frame of its own.
+  driver::OpResult call_image(int index, std::uint16_t routine, const std::uint16_t* words);
 
   std::unique_ptr<platform::Pc> pc_;
   std::uint16_t code_segment_;

@@ -15,6 +15,13 @@ class Memory {
   std::uint8_t read8(std::uint32_t linear) const { return bytes_[linear & (kMemorySize - 1)]; }
   void write8(std::uint32_t linear, std::uint8_t v) { bytes_[linear & (kMemorySize - 1)] = v; }
   std::uint16_t read16(std::uint32_t linear) const {
+    linear &= kMemorySize - 1;
+    // Below the last byte both bytes are read from one place, which the compiler can
+    // make a single load of.
+    if (linear != kMemorySize - 1) {
+      const std::uint8_t* p = bytes_.get() + linear;
+      return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    }
     return static_cast<std::uint16_t>(read8(linear) | (read8(linear + 1) << 8));
   }
   void write16(std::uint32_t linear, std::uint16_t v) {
