@@ -27,13 +27,13 @@ constexpr std::size_t kState = offsetof(doz::Driver, state);
 extern "C" [[gnu::naked]] void doz_or_world_rect(doz::Driver&, std::int16_t, std::int16_t, std::int16_t,
                                                  std::int16_t) {
   __asm__(
+      "cmpw 8(%%esp), %%cx\n\t"  // one row?
+      "jne doz_or_world_rect_general\n\t"
+      "cmpw $1, %c[zoom](%%eax)\n\t"
+      "jne doz_or_world_rect_general\n\t"
       "pushl %%ebx\n\t"
       "pushl %%edi\n\t"
       "movl 12(%%esp), %%edi\n\t"  // x2
-      "cmpw 16(%%esp), %%cx\n\t"   // one row?
-      "jne 7f\n\t"
-      "cmpw $1, %c[zoom](%%eax)\n\t"
-      "jne 7f\n\t"
       "cmpw %%di, %%dx\n\t"
       "jg 8f\n\t"
       "cmpw %c[xmax](%%eax), %%dx\n\t"
