@@ -55,28 +55,23 @@ namespace {
   if (visible_part(d.state.window, p1, p2)) draw_inside(d, p1, p2);
 }
 
-// The segment p1-p2 of a world line, CurrentPoint already moved to p2. Both ends
-// inside, the common case, is tested here, without the call.
-inline void draw_world_segment(Driver& d, state::Point p1, state::Point p2) {
-  if (inside(d.state.window, p1) && inside(d.state.window, p2)) draw_inside(d, p1, p2);
+}  // namespace
+
+// CurrentPoint goes to (x1, y1) and then by the difference to (x2, y2), which with the
+// 16-bit wrap-around is (x2, y2) itself: set once, and the ends taken from the words,
+// not read back from CurrentPoint. Both ends inside, the common case, is tested here.
+void line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  d.state.current = {x2, y2};
+  const state::Point p1{x1, y1};
+  const state::Point p2{x2, y2};
+  if (inside(d.state.window, p1) && inside(d.state.window, p2)) draw_mapped(d, map_segment(d, p1, p2));
   else draw_visible_part(d, p1, p2);
 }
-
-}  // namespace
 
 void line_rel(Driver& d, std::int16_t dx, std::int16_t dy) {
   const state::Point p1 = d.state.current;
   const state::Point p2 = offset_point(p1, dx, dy);
-  d.state.current = p2;
-  draw_world_segment(d, p1, p2);
-}
-
-// CurrentPoint goes to (x1, y1) and then by the difference to (x2, y2), which with the
-// 16-bit wrap-around is (x2, y2) itself: set once, and the ends taken from the words,
-// not read back from CurrentPoint.
-void line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  d.state.current = {x2, y2};
-  draw_world_segment(d, {x1, y1}, {x2, y2});
+  line(d, p1.x, p1.y, p2.x, p2.y);
 }
 
 void move_to(Driver& d, std::int16_t x, std::int16_t y) { d.state.current = {x, y}; }
