@@ -6,7 +6,6 @@
 #include <doz/data/driver.h>
 #include <doz/state/draw_state.h>
 #include "lines/screen_line.h"
-#include "raster/pixels.h"
 #include "state/mapping.h"
 
 namespace doz::lines {
@@ -44,17 +43,12 @@ inline state::Point offset_point(state::Point p, std::int16_t dx, std::int16_t d
   return {static_cast<std::int16_t>(p.x + dx), static_cast<std::int16_t>(p.y + dy)};
 }
 
-// The drawing step of line_rel for a segment with both ends in the window: mapped, then
-// one pixel by plot_pixel or the line by screen_line. CurrentPoint is not touched. The
-// curves call it for lines they have already found inside the window.
-inline void draw_mapped(Driver& d, ScreenSegment s) {
-  if (s.single_pixel()) {
-    raster::plot_pixel(d, s.x1, s.y1);
-    return;
-  }
-  // screen_line takes horizontal and vertical lines with their ends in either order.
-  screen_line(d, s.x1, s.y1, s.x2, s.y2);
-}
+// The drawing step of line_rel for a segment with both ends in the window: mapped and
+// drawn by screen_line, which takes the ends of horizontal and vertical lines in either
+// order and draws a single pixel as a span of one, the bit plot_pixel would set under
+// the same write mode. CurrentPoint is not touched. The curves call it for lines they
+// have already found inside the window.
+inline void draw_mapped(Driver& d, ScreenSegment s) { screen_line(d, s.x1, s.y1, s.x2, s.y2); }
 inline void draw_inside(Driver& d, state::Point p1, state::Point p2) { draw_mapped(d, map_segment(d, p1, p2)); }
 
 }  // namespace doz::lines
