@@ -47,18 +47,31 @@ bool visible_part(const state::ClipWindow& w, state::Point& p1, state::Point& p2
   return clip_line(w, p1, p2);
 }
 
-void line_rel(Driver& d, std::int16_t dx, std::int16_t dy) {
-  state::Point p1 = d.state.current;
-  state::Point p2 = offset_point(p1, dx, dy);
-  d.state.current = p2;
-  // Both ends inside, the common case, is tested here, without the call.
-  const state::ClipWindow& w = d.state.window;
-  if ((inside(w, p1) && inside(w, p2)) || visible_part(w, p1, p2)) draw_inside(d, p1, p2);
+namespace {
+
+// An end outside the window: the part inside, if any, is drawn. Out of line, so that in
+// the common case p1 and p2 stay in registers rather than in memory for visible_part.
+[[gnu::noinline]] void draw_visible_part(Driver& d, state::Point p1, state::Point p2) {
+  if (visible_part(d.state.window, p1, p2)) draw_inside(d, p1, p2);
 }
 
+}  // namespace
+
+// CurrentPoint goes to (x1, y1) and then by the difference to (x2, y2), which with the
+// 16-bit wrap-around is (x2, y2) itself: set once, and the ends taken from the words,
+// not read back from CurrentPoint. Both ends inside, the common case, is tested here.
 void line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  d.state.current = {x1, y1};
-  line_rel(d, static_cast<std::int16_t>(x2 - x1), static_cast<std::int16_t>(y2 - y1));
+  d.state.current = {x2, y2};
+  const state::Point p1{x1, y1};
+  const state::Point p2{x2, y2};
+  if (inside(d.state.window, p1) && inside(d.state.window, p2)) draw_mapped(d, map_segment(d, p1, p2));
+  else draw_visible_part(d, p1, p2);
+}
+
+void line_rel(Driver& d, std::int16_t dx, std::int16_t dy) {
+  const state::Point p1 = d.state.current;
+  const state::Point p2 = offset_point(p1, dx, dy);
+  line(d, p1.x, p1.y, p2.x, p2.y);
 }
 
 void move_to(Driver& d, std::int16_t x, std::int16_t y) { d.state.current = {x, y}; }

@@ -2,12 +2,10 @@
 // Shared by the solid and the dashed world lines and by the curves' inside paths.
 #pragma once
 #include <cstdint>
-#include <utility>
 
 #include <doz/data/driver.h>
 #include <doz/state/draw_state.h>
 #include "lines/screen_line.h"
-#include "raster/pixels.h"
 #include "state/mapping.h"
 
 namespace doz::lines {
@@ -20,6 +18,13 @@ struct ScreenSegment {
 
 // Both points must lie in the ClipWindow.
 inline ScreenSegment map_segment(const Driver& d, state::Point p1, state::Point p2) {
+  // Zoom 1, the common case, tested once for the four coordinates.
+  if (d.state.zoom == 1) {
+    const state::ClipWindow& w = d.state.window;
+    const state::Point o = d.state.offset;
+    return {static_cast<std::int16_t>(p1.x - w.xmin + o.x), static_cast<std::int16_t>(p1.y - w.ymin + o.y),
+            static_cast<std::int16_t>(p2.x - w.xmin + o.x), static_cast<std::int16_t>(p2.y - w.ymin + o.y)};
+  }
   return {state::map_column(d, p1.x), state::map_row(d, p1.y), state::map_column(d, p2.x),
           state::map_row(d, p2.y)};
 }
@@ -38,19 +43,12 @@ inline state::Point offset_point(state::Point p, std::int16_t dx, std::int16_t d
   return {static_cast<std::int16_t>(p.x + dx), static_cast<std::int16_t>(p.y + dy)};
 }
 
-// The drawing step of line_rel for a segment with both ends in the window: mapped, then
-// one pixel by plot_pixel or the line by screen_line. CurrentPoint is not touched. The
-// curves call it for lines they have already found inside the window.
-inline void draw_mapped(Driver& d, ScreenSegment s) {
-  if (s.single_pixel()) {
-    raster::plot_pixel(d, s.x1, s.y1);
-    return;
-  }
-  // screen_line wants horizontal and vertical lines from their smaller end.
-  if (s.x1 == s.x2 && s.y1 > s.y2) std::swap(s.y1, s.y2);
-  if (s.y1 == s.y2 && s.x1 > s.x2) std::swap(s.x1, s.x2);
-  screen_line(d, s.x1, s.y1, s.x2, s.y2);
-}
+// The drawing step of line_rel for a segment with both ends in the window: mapped and
+// drawn by screen_line, which takes the ends of horizontal and vertical lines in either
+// order and draws a single pixel as a span of one, the bit plot_pixel would set under
+// the same write mode. CurrentPoint is not touched. The curves call it for lines they
+// have already found inside the window.
+inline void draw_mapped(Driver& d, ScreenSegment s) { screen_line(d, s.x1, s.y1, s.x2, s.y2); }
 inline void draw_inside(Driver& d, state::Point p1, state::Point p2) { draw_mapped(d, map_segment(d, p1, p2)); }
 
 }  // namespace doz::lines

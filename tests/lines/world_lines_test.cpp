@@ -137,8 +137,8 @@ TEST(WorldLines, MappingThroughOffsetAndZoom) {
   EXPECT_TRUE(testing::picture_is(shifted.fb(), 304, 204, {"........", ".XXXXXX.", "........"}));
 }
 
-// At zoom 4 both ends of a short line can land on one pixel or one column; the mapped
-// ends are ordered before screen_line whichever way the line was given.
+// At zoom 4 both ends of a short line can land on one pixel or one column; screen_line
+// draws them alike whichever way the line was given.
 TEST(WorldLines, ZoomedLinesCollapsingToAPixelOrAColumn) {
   Rig rig = small_window(4);
   state::set_zoom(rig.d(), 4);
@@ -152,6 +152,18 @@ TEST(WorldLines, ZoomedLinesCollapsingToAPixelOrAColumn) {
     else lines::line(r.d(), 40, 0, 43, 23);  // general path, one column after mapping
     EXPECT_TRUE(testing::picture_is(r.fb(), 9, 0, {".X.", ".X.", ".X.", ".X.", ".X.", ".X.", "..."}));
   }
+}
+
+// A line of one pixel goes to screen_line as a span of one: under XOR it flips that
+// pixel alone, and the same call again clears it.
+TEST(WorldLines, OnePixelLineUnderXorFlipsThatPixelAlone) {
+  Rig rig = small_window();
+  driver::set_xor_mode(rig.d());
+  lines::line(rig.d(), 5, 5, 5, 5);
+  EXPECT_TRUE(testing::picture_is(rig.fb(), 4, 4, {"...", ".X.", "..."}));
+  EXPECT_EQ(testing::set_pixel_count(rig.fb()), 1);
+  lines::line(rig.d(), 5, 5, 5, 5);
+  EXPECT_EQ(testing::set_pixel_count(rig.fb()), 0);
 }
 
 TEST(WorldLines, TablePathAgreesWithTypedCalls) {
