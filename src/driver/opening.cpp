@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <doz/driver/write_mode_switch.h>
+#include <doz/platform/adapter_ports.h>
 #include "raster/frame_buffer.h"
 
 namespace doz::driver {
@@ -13,12 +14,11 @@ namespace doz::driver {
 namespace {
 
 using platform::Far;
-
-constexpr std::uint16_t kModeControlPort = 0x3B8;
-constexpr std::uint16_t kConfigurationPort = 0x3BF;
+using platform::kConfigurationPort;
+using platform::kCrtDataPort;
+using platform::kCrtIndexPort;
+using platform::kModeControlPort;
 constexpr std::uint16_t kPort3B9 = 0x3B9;
-constexpr std::uint16_t kCrtIndexPort = 0x3B4;
-constexpr std::uint16_t kCrtDataPort = 0x3B5;
 constexpr std::uint8_t kTextModeMono = 7;
 constexpr std::uint16_t kProbeParagraphs = 0xFF00;
 
