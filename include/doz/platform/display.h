@@ -7,6 +7,10 @@
 
 namespace doz::platform {
 
+// The host has room for the larger drawing paths that only make a figure faster; the
+// real image's code part is near its 64 KB limit and leaves them out (same output).
+inline constexpr bool kRoomForFastPaths = true;
+
 using DisplayByte = std::uint8_t;
 using BlockByte = std::uint8_t;
 

@@ -6,6 +6,10 @@
 
 namespace doz::platform {
 
+// The image's code part is near its 64 KB limit: the larger drawing paths that only make
+// a figure faster are left out, and the general ones draw the same pixels.
+inline constexpr bool kRoomForFastPaths = false;
+
 using DisplayByte = __attribute__((address_space(257))) std::uint8_t;
 using BlockByte = __attribute__((address_space(256))) std::uint8_t;
 
