@@ -6,10 +6,10 @@
 #include <doz/lines/world_lines.h>
 #include <doz/raster/rectangles.h>
 #include "curves/arith.h"
+#include "curves/diagonal_band.h"
 #include "curves/filled_circle.h"
 #include "curves/segment_span_fill.h"
 #include "curves/span_table.h"
-#include "lines/world_segment.h"
 
 namespace doz::curves {
 
@@ -54,57 +54,6 @@ void draw_round_ends(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x
                      std::int32_t h) {
   filled_circle(d, x2, y2, static_cast<std::int16_t>(h));
   filled_circle(d, x1, y1, static_cast<std::int16_t>(h));
-}
-
-// The diagonal body: pairs of lines on the diagonals at offsets -(u, v) and +(u, v),
-// each with a line one unit longer on the diagonal between two offsets, stepping the
-// offset toward the segment until it is reached, then the segment itself.
-void diagonal_band(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-                   std::int32_t ox, std::int32_t oy) {
-  // Every line of the band lies within one unit beyond the offset copies of the
-  // segment; when all of that is inside the window no line needs clipping.
-  const state::ClipWindow& w = d.state.window;
-  const std::int32_t reach_x = abs32(ox) + 1;
-  const std::int32_t reach_y = abs32(oy) + 1;
-  const bool inside = min32(x1, x2) - reach_x >= w.xmin && max32(x1, x2) + reach_x <= w.xmax &&
-                      min32(y1, y2) - reach_y >= w.ymin && max32(y1, y2) + reach_y <= w.ymax;
-  // Above zoom 1 several world diagonals map to the same pixels. Setting pixels that
-  // are already set changes nothing, so in OR mode a line whose pixels were among the
-  // last two drawn on its side of the segment is left out; XOR mode draws every one,
-  // as each changes the screen. Each line is the visible part of a world line, as
-  // line draws it; CurrentPoint, which line would move, is set by the caller afterwards.
-  const bool skip_repeats = d.state.zoom != 1 && d.write_mode == raster::WriteMode::Or;
-  // Per side, the last two lines drawn: the other line of this step and the same line
-  // of the step before. Both start out as one pixel off the screen, which would draw
-  // nothing, so leaving out a line that maps to it changes nothing either.
-  lines::ScreenSegment recent[2][2];
-  for (auto& side : recent) side[0] = side[1] = {-1, -1, -1, -1};
-  auto band_line = [&](int side, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
-    Point p{wrap16(ax), wrap16(ay)};
-    Point q{wrap16(bx), wrap16(by)};
-    if (!inside && !lines::visible_part(w, p, q)) return;
-    const lines::ScreenSegment s = lines::map_segment(d, p, q);
-    if (skip_repeats) {
-      lines::ScreenSegment* r = recent[side];
-      if (r[0] == s || r[1] == s) return;
-      r[1] = r[0];
-      r[0] = s;
-    }
-    lines::draw_mapped(d, s);
-  };
-  std::int32_t u = ox;
-  std::int32_t v = oy;
-  const std::int32_t sx = -sign_of(ox);
-  const std::int32_t sy = -sign_of(oy);
-  do {
-    band_line(0, x1 - u, y1 - v - sy, x2 - u - sx, y2 - v);
-    band_line(0, x1 - u, y1 - v, x2 - u, y2 - v);
-    band_line(1, x1 + u + sx, y1 + v, x2 + u, y2 + v + sy);
-    band_line(1, x1 + u, y1 + v, x2 + u, y2 + v);
-    u += sx;
-    v += sy;
-  } while (v != 0);
-  band_line(0, x1, y1, x2, y2);
 }
 
 }  // namespace

@@ -1,0 +1,360 @@
+// The band of a filled diagonal thick segment: per step the offset copies and the lines
+// between them, in to the segment itself. On the host a band inside the window and on
+// the screen is gathered into one bit mask per screen row and written as spans.
+#include "curves/diagonal_band.h"
+
+#include <type_traits>
+
+#include <doz/platform/display.h>
+#include <doz/raster/write_mode.h>
+#include "curves/arith.h"
+#include "curves/zoom.h"
+#include "lines/line_walk.h"
+#include "lines/world_segment.h"
+#include "raster/frame_buffer.h"
+#include "raster/span_fill.h"
+#include "state/mapping.h"
+#include "state/zoom_span.h"
+
+namespace doz::curves {
+
+namespace {
+
+using lines::ScreenSegment;
+using state::Point;
+
+// The band's lines in drawing order, world units not yet wrapped, each with the side of
+// the segment it lies on: pairs of lines on the diagonals at offsets -(u, v) and +(u, v),
+// each with a line one unit longer on the diagonal between two offsets, stepping the
+// offset toward the segment until it is reached; then the segment itself (side 0).
+template <class Line>
+void for_each_band_line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int32_t ox,
+                        std::int32_t oy, Line line) {
+  std::int32_t u = ox;
+  std::int32_t v = oy;
+  const std::int32_t sx = -sign_of(ox);
+  const std::int32_t sy = -sign_of(oy);
+  do {
+    line(0, x1 - u, y1 - v - sy, x2 - u - sx, y2 - v);
+    line(0, x1 - u, y1 - v, x2 - u, y2 - v);
+    line(1, x1 + u + sx, y1 + v, x2 + u, y2 + v + sy);
+    line(1, x1 + u, y1 + v, x2 + u, y2 + v);
+    u += sx;
+    v += sy;
+  } while (v != 0);
+  line(0, x1, y1, x2, y2);
+}
+
+// Above zoom 1 several world diagonals map to the same pixels. Setting pixels that are
+// already set changes nothing, so in OR mode a line whose pixels were among the last two
+// drawn on its side of the segment is left out; XOR mode draws every one, as each
+// changes the screen. Per side the last two lines are the other line of this step and
+// the same line of the step before. Both start out as one pixel off the screen, which
+// would draw nothing, so leaving out a line that maps to it changes nothing either.
+class RepeatFilter {
+ public:
+  explicit RepeatFilter(bool on) : on_(on) {
+    for (auto& side : recent_) side[0] = side[1] = {-1, -1, -1, -1};
+  }
+  bool repeated(int side, ScreenSegment s) {
+    if (!on_) return false;
+    ScreenSegment* r = recent_[side];
+    if (r[0] == s || r[1] == s) return true;
+    r[1] = r[0];
+    r[0] = s;
+    return false;
+  }
+
+ private:
+  bool on_;
+  ScreenSegment recent_[2][2];
+};
+
+// A world coordinate where the mapping is exactly the offset from the window's edge
+// divided by the zoom factor: its pixel, and how many world units past the first unit
+// of that pixel it lies (0 to z - 1). One unit's step moves the pixel by 0 or 1.
+struct SteppedCoordinate {
+  std::int32_t pixel;
+  std::int32_t rest;
+  void step(std::int32_t dir, std::int32_t z) {
+    rest += dir;
+    if (rest == z) {
+      rest = 0;
+      ++pixel;
+    } else if (rest < 0) {
+      rest = z - 1;
+      --pixel;
+    }
+  }
+};
+
+// One coordinate of the band's lines as the offset steps toward the segment: its value
+// at this step and at the next, `dir` units on per step.
+struct CoordinateTrack {
+  SteppedCoordinate now;
+  SteppedCoordinate next;
+  std::int32_t dir;
+  CoordinateTrack(std::int32_t world_offset, std::int32_t d, std::int32_t z, std::int32_t screen)
+      : now{world_offset / z + screen, world_offset % z}, next(now), dir(d) {
+    next.step(dir, z);
+  }
+  void advance(std::int32_t z) {
+    now = next;
+    next.step(dir, z);
+  }
+};
+
+ScreenSegment segment_of(const SteppedCoordinate& x1, const SteppedCoordinate& y1, const SteppedCoordinate& x2,
+                         const SteppedCoordinate& y2) {
+  return {wrap16(x1.pixel), wrap16(y1.pixel), wrap16(x2.pixel), wrap16(y2.pixel)};
+}
+
+// The band's lines of for_each_band_line, mapped, for a band inside the window where the
+// ZoomTable holds the exact quotients: the eight coordinates the lines take are stepped
+// along with the offset instead of looked up, four per line.
+template <class Sink>
+void stepped_band_lines(const Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+                        std::int32_t ox, std::int32_t oy, Sink sink) {
+  const std::int32_t z = state::zoom_divisor(d);
+  const state::ClipWindow& w = d.state.window;
+  const state::Point o = d.state.offset;
+  const std::int32_t sx = -sign_of(ox);
+  const std::int32_t sy = -sign_of(oy);
+  // x1 - u, x2 - u, x1 + u, x2 + u and the same in y, at offset (u, v) and the next one.
+  CoordinateTrack x1m(x1 - ox - w.xmin, -sx, z, o.x), x2m(x2 - ox - w.xmin, -sx, z, o.x);
+  CoordinateTrack x1p(x1 + ox - w.xmin, sx, z, o.x), x2p(x2 + ox - w.xmin, sx, z, o.x);
+  CoordinateTrack y1m(y1 - oy - w.ymin, -sy, z, o.y), y2m(y2 - oy - w.ymin, -sy, z, o.y);
+  CoordinateTrack y1p(y1 + oy - w.ymin, sy, z, o.y), y2p(y2 + oy - w.ymin, sy, z, o.y);
+  std::int32_t v = oy;
+  do {
+    sink(0, segment_of(x1m.now, y1m.next, x2m.next, y2m.now));
+    sink(0, segment_of(x1m.now, y1m.now, x2m.now, y2m.now));
+    sink(1, segment_of(x1p.next, y1p.now, x2p.now, y2p.next));
+    sink(1, segment_of(x1p.now, y1p.now, x2p.now, y2p.now));
+    for (CoordinateTrack* t : {&x1m, &x2m, &x1p, &x2p, &y1m, &y2m, &y1p, &y2p}) t->advance(z);
+    v += sy;
+  } while (v != 0);
+  sink(0, segment_of(x1m.now, y1m.now, x2m.now, y2m.now));
+}
+
+// The band gathered per screen row before it is written. Bit 63 - p of a row's mask is
+// the pixel at column first + slope * row + p (p = 0 to 63), so that a diagonal along
+// the band keeps one bit from row to row and a line is a few runs of rows on one bit
+// each. A run flips its bit at its first row and again past its last in `changes_`,
+// and a row's mask is then all the changes down to it, XORed: exactly the pixels that
+// an odd number of runs cover, which under XOR is what drawing the lines one by one
+// leaves. Under OR a run on a bit that some earlier run holds is set row by row in
+// `set_` instead, so that every pixel of every line ends up set once at least.
+template <bool kXor>
+class RowMasks {
+ public:
+  // `centre`: column - slope * row of a pixel near the middle of the band.
+  RowMasks(std::int32_t slope, std::int32_t centre) : slope_(slope), first_(centre - 31) {}
+
+  // The pixels screen_line draws for the line, which must lie within the masks' columns
+  // and the rows the span routine takes. False, with the masks of no further use, when
+  // they do not.
+  bool add(const ScreenSegment& l) {
+    if (!lines::ends_addressable(l.x1, l.y1, l.x2, l.y2)) return false;
+    if (static_cast<std::uint32_t>(place(l.x1, l.y1)) > 63 || static_cast<std::uint32_t>(place(l.x2, l.y2)) > 63)
+      return false;
+    std::int32_t x1 = l.x1, y1 = l.y1, x2 = l.x2, y2 = l.y2;
+    cover(min32(y1, y2), max32(y1, y2));
+    // The walks of screen_line: x-major from the left end, y-major from the top end.
+    // Along each the place moves one way only, so the ends bound it.
+    const std::int32_t dx = abs32(x2 - x1);
+    const std::int32_t dy = abs32(y2 - y1);
+    if (dx >= dy) {
+      if (x1 > x2) swap_ends(x1, y1, x2, y2);
+      const std::int32_t s = y1 <= y2 ? 1 : -1;
+      if (dx == dy && s == slope_) {  // a diagonal along the band: one run
+        run(place(x1, y1), min32(y1, y2), max32(y1, y2));
+        return true;
+      }
+      walk(x1, y1, x2, dx, dy, s, true);
+    } else {
+      if (y1 > y2) swap_ends(x1, y1, x2, y2);
+      walk(y1, x1, y2, dy, dx, x1 <= x2 ? 1 : -1, false);
+    }
+    return true;
+  }
+
+  // Each row's runs of pixels, left to right, as spans under the write mode.
+  void write(platform::DisplayByte* fb) const {
+    using Op = std::conditional_t<kXor, raster::XorOp, raster::OrOp>;
+    std::uint64_t flips = 0;
+    for (std::int32_t y = top_; y <= bottom_; ++y) {
+      flips ^= changes_[y];
+      std::uint64_t m = kXor ? flips : flips | set_[y];
+      platform::DisplayByte* row = fb + raster::RowTable[static_cast<std::uint16_t>(y)];
+      const std::int32_t left = first_ + slope_ * y;  // the column of bit 63
+      while (m != 0) {
+        const int a = __builtin_clzll(m);
+        const std::uint64_t rest = ~(m << a);  // the run's bits clear, and those after it
+        const int n = rest == 0 ? 64 : __builtin_clzll(rest);
+        raster::fill_span<Op>(row, wrap16(left + a), wrap16(left + a + n - 1));
+        m = a + n >= 64 ? 0 : m & (~std::uint64_t{0} >> (a + n));
+      }
+    }
+  }
+
+ private:
+  static constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
+
+  std::int32_t place(std::int32_t column, std::int32_t row) const { return column - slope_ * row - first_; }
+  static void swap_ends(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2) {
+    const std::int32_t x = x1, y = y1;
+    x1 = x2;
+    y1 = y2;
+    x2 = x;
+    y2 = y;
+  }
+
+  // Rows a to b (and the one past b, where runs end) in use: rows not yet in use are
+  // cleared first.
+  void cover(std::int32_t a, std::int32_t b) {
+    if (top_ > bottom_) {
+      top_ = a;
+      bottom_ = a - 1;
+      changes_[a] = 0;
+    }
+    for (; top_ > a;) {
+      --top_;
+      changes_[top_] = 0;
+      if constexpr (!kXor) set_[top_] = 0;
+    }
+    for (; bottom_ < b;) {
+      ++bottom_;
+      changes_[bottom_ + 1] = 0;
+      if constexpr (!kXor) set_[bottom_] = 0;
+    }
+  }
+
+  // The pixels of bit p in rows a to b.
+  void run(std::int32_t p, std::int32_t a, std::int32_t b) {
+    const std::uint64_t bit = kTopBit >> p;
+    if (!kXor && (held_ & bit) != 0) {
+      for (std::int32_t y = a; y <= b; ++y) set_[y] |= bit;
+      return;
+    }
+    held_ |= bit;
+    changes_[a] ^= bit;
+    changes_[b + 1] ^= bit;
+  }
+
+  // The midpoint walk along the major axis from `major` to `last` (the minor one steps by
+  // s), as screen_line takes it; x_is_major tells which of the two is the column. Pixels
+  // of one place on consecutive rows go in as one run.
+  void walk(std::int32_t major, std::int32_t minor, std::int32_t last, std::int32_t d_major, std::int32_t d_minor,
+            std::int32_t s, bool x_is_major) {
+    const std::int32_t straight = 2 * d_minor;
+    const std::int32_t diagonal = 2 * d_minor - 2 * d_major;
+    std::int32_t decision = 2 * d_minor - d_major;
+    std::int32_t run_place = -1, run_from = 0, run_to = 0;
+    for (;;) {
+      const std::int32_t column = x_is_major ? major : minor;
+      const std::int32_t row = x_is_major ? minor : major;
+      const std::int32_t p = place(column, row);
+      if (p != run_place) {
+        if (run_place >= 0) run(run_place, min32(run_from, run_to), max32(run_from, run_to));
+        run_place = p;
+        run_from = row;
+      }
+      run_to = row;
+      if (major >= last) break;
+      ++major;
+      if (decision > 0) {
+        minor += s;
+        decision += diagonal;
+      } else {
+        decision += straight;
+      }
+    }
+    run(run_place, min32(run_from, run_to), max32(run_from, run_to));
+  }
+
+  std::int32_t slope_;
+  std::int32_t first_;
+  std::int32_t top_ = 0;
+  std::int32_t bottom_ = -1;
+  std::uint64_t held_ = 0;                                // OR: bits with a run in changes_
+  std::uint64_t changes_[lines::kLastAddressableRow + 2];  // per row, the bits whose runs start or end
+  std::uint64_t set_[lines::kLastAddressableRow + 1];      // OR: per row, pixels set directly
+};
+
+template <bool kXor, class Lines>
+bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool skip_repeats, Lines band_lines) {
+  RowMasks<kXor> masks(slope, centre);
+  RepeatFilter recent(skip_repeats);
+  bool fits = true;
+  band_lines([&](int side, const ScreenSegment& s) {
+    if (fits && !recent.repeated(side, s)) fits = masks.add(s);
+  });
+  if (fits) masks.write(d.fb);
+  return fits;
+}
+
+// The band gathered into row masks and written as spans, each line clipped and mapped
+// as line would. False, with nothing drawn, when a line reaches off the screen or the
+// band is wider than the masks.
+[[maybe_unused]] bool band_through_masks(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                         std::int16_t y2, std::int32_t ox, std::int32_t oy, bool inside,
+                                         bool skip_repeats) {
+  const state::ClipWindow& w = d.state.window;
+  const std::int32_t slope = (wrap16(x2 - x1) > 0) == (wrap16(y2 - y1) > 0) ? 1 : -1;
+  // The start point's pixel by the mapping's own rule, also where it lies outside the
+  // window; a mapping that is not the plain quotient only makes the masks fail.
+  const std::int32_t z = effective_zoom(d);
+  const std::int32_t centre = floor_div(x1 - w.xmin, z) + d.state.offset.x - slope * (floor_div(y1 - w.ymin, z) + d.state.offset.y);
+  // Stepping the coordinates needs the mapping to be the exact quotient over the band:
+  // a table built for this factor, and the band within the part of it set_zoom built.
+  const std::int32_t span = state::zoom_span(d);
+  const bool stepped = inside && d.state.zoom >= 2 && d.state.zoom != state::kTableNotBuilt &&
+                       d.state.zoom_table != 0 && d.state.table_zoom == d.state.zoom &&
+                       max32(x1, x2) + abs32(ox) + 1 - w.xmin < span && max32(y1, y2) + abs32(oy) + 1 - w.ymin < span;
+  auto band_lines = [&](auto sink) {
+    if (stepped) {
+      stepped_band_lines(d, x1, y1, x2, y2, ox, oy, sink);
+      return;
+    }
+    for_each_band_line(x1, y1, x2, y2, ox, oy,
+                       [&](int side, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+                         Point p{wrap16(ax), wrap16(ay)};
+                         Point q{wrap16(bx), wrap16(by)};
+                         if (!inside && !lines::visible_part(w, p, q)) return;
+                         sink(side, lines::map_segment(d, p, q));
+                       });
+  };
+  if (d.write_mode == raster::WriteMode::Xor) return draw_through_masks<true>(d, slope, centre, false, band_lines);
+  return draw_through_masks<false>(d, slope, centre, skip_repeats, band_lines);
+}
+
+}  // namespace
+
+void diagonal_band(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+                   std::int32_t ox, std::int32_t oy) {
+  // Every line of the band lies within one unit beyond the offset copies of the
+  // segment; when all of that is inside the window no line needs clipping.
+  const state::ClipWindow& w = d.state.window;
+  const std::int32_t reach_x = abs32(ox) + 1;
+  const std::int32_t reach_y = abs32(oy) + 1;
+  const bool inside = min32(x1, x2) - reach_x >= w.xmin && max32(x1, x2) + reach_x <= w.xmax &&
+                      min32(y1, y2) - reach_y >= w.ymin && max32(y1, y2) + reach_y <= w.ymax;
+  const bool skip_repeats = d.state.zoom != 1 && d.write_mode == raster::WriteMode::Or;
+  if constexpr (platform::kRoomForFastPaths) {
+    if (band_through_masks(d, x1, y1, x2, y2, ox, oy, inside, skip_repeats)) return;
+  }
+  // Each line is the visible part of a world line, as line draws it; CurrentPoint,
+  // which line would move, is set by the caller afterwards.
+  RepeatFilter recent(skip_repeats);
+  for_each_band_line(x1, y1, x2, y2, ox, oy,
+                     [&](int side, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+                       Point p{wrap16(ax), wrap16(ay)};
+                       Point q{wrap16(bx), wrap16(by)};
+                       if (!inside && !lines::visible_part(w, p, q)) return;
+                       const ScreenSegment s = lines::map_segment(d, p, q);
+                       if (!recent.repeated(side, s)) lines::draw_mapped(d, s);
+                     });
+}
+
+}  // namespace doz::curves
