@@ -137,6 +137,35 @@ void stepped_band_lines(const Driver& d, std::int16_t x1, std::int16_t y1, std::
   sink(0, segment_of(x1m.now, y1m.now, x2m.now, y2m.now));
 }
 
+// The part of the world diagonal a-b (|bx - ax| = |by - ay|, no coordinate beyond 16
+// bits) inside the window: the range of steps from a whose points lie on or within all
+// four edges. clip_line's crossings are exact on such a line, so it finds the same two
+// ends, if in another order, which screen_line does not see.
+bool clip_diagonal(const state::ClipWindow& w, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by,
+                   Point& p, Point& q) {
+  const std::int32_t sx = sign_of(bx - ax);
+  const std::int32_t sy = sign_of(by - ay);
+  std::int32_t lo = 0;
+  std::int32_t hi = abs32(bx - ax);
+  auto limit = [&lo, &hi](std::int32_t a, std::int32_t s, std::int32_t least, std::int32_t most) {
+    if (s > 0) {
+      lo = max32(lo, least - a);
+      hi = min32(hi, most - a);
+    } else if (s < 0) {
+      lo = max32(lo, a - most);
+      hi = min32(hi, a - least);
+    } else if (a < least || a > most) {
+      hi = -1;
+    }
+  };
+  limit(ax, sx, w.xmin, w.xmax);
+  limit(ay, sy, w.ymin, w.ymax);
+  if (lo > hi) return false;
+  p = {wrap16(ax + sx * lo), wrap16(ay + sy * lo)};
+  q = {wrap16(ax + sx * hi), wrap16(ay + sy * hi)};
+  return true;
+}
+
 // The band gathered per screen row before it is written. Bit 63 - p of a row's mask is
 // the pixel at column first + slope * row + p (p = 0 to 63), so that a diagonal along
 // the band keeps one bit from row to row and a line is a few runs of rows on one bit
@@ -166,12 +195,7 @@ class RowMasks {
     const std::int32_t dy = abs32(y2 - y1);
     if (dx >= dy) {
       if (x1 > x2) swap_ends(x1, y1, x2, y2);
-      const std::int32_t s = y1 <= y2 ? 1 : -1;
-      if (dx == dy && s == slope_) {  // a diagonal along the band: one run
-        run(place(x1, y1), min32(y1, y2), max32(y1, y2));
-        return true;
-      }
-      walk(x1, y1, x2, dx, dy, s, true);
+      walk(x1, y1, x2, dx, dy, y1 <= y2 ? 1 : -1, true);
     } else {
       if (y1 > y2) swap_ends(x1, y1, x2, y2);
       walk(y1, x1, y2, dy, dx, x1 <= x2 ? 1 : -1, false);
@@ -230,38 +254,60 @@ class RowMasks {
     }
   }
 
-  // The pixels of bit p in rows a to b.
+  // The pixels of bit p in rows a to b. Under OR a bit keeps one run in `changes_`,
+  // widened while the runs that meet it touch or overlap it; a run apart from it is set
+  // row by row.
   void run(std::int32_t p, std::int32_t a, std::int32_t b) {
     const std::uint64_t bit = kTopBit >> p;
     if (!kXor && (held_ & bit) != 0) {
-      for (std::int32_t y = a; y <= b; ++y) set_[y] |= bit;
-      return;
+      std::int32_t& lo = held_from_[p];
+      std::int32_t& hi = held_to_[p];
+      if (a >= lo && b <= hi) return;
+      if (a > hi + 1 || b < lo - 1) {
+        for (std::int32_t y = a; y <= b; ++y) set_[y] |= bit;
+        return;
+      }
+      changes_[lo] ^= bit;
+      changes_[hi + 1] ^= bit;
+      lo = min32(lo, a);
+      hi = max32(hi, b);
+      a = lo;
+      b = hi;
+    } else if (!kXor) {
+      held_ |= bit;
+      held_from_[p] = a;
+      held_to_[p] = b;
     }
-    held_ |= bit;
     changes_[a] ^= bit;
     changes_[b + 1] ^= bit;
   }
 
-  // The midpoint walk along the major axis from `major` to `last` (the minor one steps by
-  // s), as screen_line takes it; x_is_major tells which of the two is the column. Pixels
-  // of one place on consecutive rows go in as one run.
+  // The midpoint walk of screen_line along the major axis from `major` to `last`, the
+  // minor coordinate stepping by s; x_is_major tells which of the two is the column.
+  // Each pixel's place is the same as the one before after a diagonal step whose minor
+  // step follows the band's slope: those stretches go in as one run each, found by
+  // how many steps the decision value takes to fall to 0 or below.
   void walk(std::int32_t major, std::int32_t minor, std::int32_t last, std::int32_t d_major, std::int32_t d_minor,
             std::int32_t s, bool x_is_major) {
     const std::int32_t straight = 2 * d_minor;
-    const std::int32_t diagonal = 2 * d_minor - 2 * d_major;
+    const std::int32_t diagonal = 2 * d_minor - 2 * d_major;  // 0 or below
     std::int32_t decision = 2 * d_minor - d_major;
-    std::int32_t run_place = -1, run_from = 0, run_to = 0;
-    for (;;) {
-      const std::int32_t column = x_is_major ? major : minor;
-      const std::int32_t row = x_is_major ? minor : major;
-      const std::int32_t p = place(column, row);
-      if (p != run_place) {
-        if (run_place >= 0) run(run_place, min32(run_from, run_to), max32(run_from, run_to));
-        run_place = p;
-        run_from = row;
+    auto row = [&] { return x_is_major ? minor : major; };
+    auto here = [&] { return x_is_major ? place(major, minor) : place(minor, major); };
+    const bool keeps_place = s == slope_;
+    std::int32_t p = here();
+    std::int32_t from = row();  // the rows of this place's pixels so far
+    std::int32_t to = from;
+    while (major < last) {
+      if (decision > 0 && keeps_place) {
+        std::int32_t steps = last - major;
+        if (diagonal < 0) steps = min32(steps, (decision - diagonal - 1) / -diagonal);
+        major += steps;
+        minor += s * steps;
+        decision += steps * diagonal;
+        to = row();
+        continue;
       }
-      run_to = row;
-      if (major >= last) break;
       ++major;
       if (decision > 0) {
         minor += s;
@@ -269,8 +315,15 @@ class RowMasks {
       } else {
         decision += straight;
       }
+      const std::int32_t q = here();
+      if (q != p) {
+        run(p, min32(from, to), max32(from, to));
+        p = q;
+        from = row();
+      }
+      to = row();
     }
-    run(run_place, min32(run_from, run_to), max32(run_from, run_to));
+    run(p, min32(from, to), max32(from, to));
   }
 
   std::int32_t slope_;
@@ -278,6 +331,8 @@ class RowMasks {
   std::int32_t top_ = 0;
   std::int32_t bottom_ = -1;
   std::uint64_t held_ = 0;                                // OR: bits with a run in changes_
+  std::int32_t held_from_[64];                            // OR: that run's first and last rows
+  std::int32_t held_to_[64];
   std::uint64_t changes_[lines::kLastAddressableRow + 2];  // per row, the bits whose runs start or end
   std::uint64_t set_[lines::kLastAddressableRow + 1];      // OR: per row, pixels set directly
 };
@@ -312,6 +367,9 @@ bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool
   const bool stepped = inside && d.state.zoom >= 2 && d.state.zoom != state::kTableNotBuilt &&
                        d.state.zoom_table != 0 && d.state.table_zoom == d.state.zoom &&
                        max32(x1, x2) + abs32(ox) + 1 - w.xmin < span && max32(y1, y2) + abs32(oy) + 1 - w.ymin < span;
+  // Every line's coordinates within 16 bits, so that none wraps around.
+  const bool unwrapped = min32(x1, x2) - abs32(ox) - 1 >= -32768 && max32(x1, x2) + abs32(ox) + 1 <= 32767 &&
+                         min32(y1, y2) - abs32(oy) - 1 >= -32768 && max32(y1, y2) + abs32(oy) + 1 <= 32767;
   auto band_lines = [&](auto sink) {
     if (stepped) {
       stepped_band_lines(d, x1, y1, x2, y2, ox, oy, sink);
@@ -321,7 +379,9 @@ bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool
                        [&](int side, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
                          Point p{wrap16(ax), wrap16(ay)};
                          Point q{wrap16(bx), wrap16(by)};
-                         if (!inside && !lines::visible_part(w, p, q)) return;
+                         if (!inside && !(unwrapped ? clip_diagonal(w, ax, ay, bx, by, p, q)
+                                                    : lines::visible_part(w, p, q)))
+                           return;
                          sink(side, lines::map_segment(d, p, q));
                        });
   };

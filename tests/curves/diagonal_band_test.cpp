@@ -33,9 +33,16 @@ void plain_diagonal_segment(Driver& d, std::int16_t x1, std::int16_t y1, std::in
   const int h = (w | 1) >> 1;
   const int h45 = curves::diagonal_half_offset(w | 1);
   const state::ClipWindow& win = d.state.window;
-  const bool rejected = std::min<int>(x1, x2) - h45 > win.xmax || std::max<int>(x1, x2) + h45 < win.xmin ||
-                        std::min<int>(y1, y2) - h45 > curves::last_visible_world_row(d) ||
-                        std::max<int>(y1, y2) + h45 < win.ymin;
+  // The corners, each coordinate wrapping around at 16 bits.
+  int least_x = 1 << 20, most_x = -(1 << 20), least_y = 1 << 20, most_y = -(1 << 20);
+  for (int end = 0; end < 2; ++end)
+    for (int side : {-h45, h45}) {
+      const int x = w16((end ? x2 : x1) + side), y = w16((end ? y2 : y1) + side);
+      least_x = std::min(least_x, x), most_x = std::max(most_x, x);
+      least_y = std::min(least_y, y), most_y = std::max(most_y, y);
+    }
+  const bool rejected = least_x > win.xmax || most_x < win.xmin || least_y > curves::last_visible_world_row(d) ||
+                        most_y < win.ymin;
   if (!rejected) testing::plain_band(d, x1, y1, x2, y2, w);
   if (style == 2 && h >= 2) {
     curves::filled_circle(d, x2, y2, w16(h));
@@ -125,6 +132,9 @@ TEST_F(DiagonalBand, EdgeCasesDrawWhatTheLinesDraw) {
       // A table left from another factor, and a window wider than the table's part.
       {4, true, 0, 0, 2800, 1360, 0, 0, false, 1000, 600, 200, 200, 40, 2},
       {2, false, -100, 0, 2000, 680, 0, 0, true, 1400, 300, 160, 160, 30, 1},
+      // Band lines whose coordinates wrap around past 32767.
+      {1, false, 32100, 0, 667, 340, 0, 0, true, 32720, 100, 40, 40, 30, 1},
+      {1, false, 32100, 0, 667, 340, 0, 0, false, 32720, 100, 40, -40, 30, 2},
   };
   for (const Case& c : cases) EXPECT_TRUE(same_drawing(c)) << c;
 }

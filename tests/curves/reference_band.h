@@ -14,7 +14,7 @@ namespace doz::testing {
 inline void plain_band(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, int w) {
   auto w16 = [](int v) { return static_cast<std::int16_t>(v); };
   const int h45 = curves::diagonal_half_offset(w | 1);
-  const int dx = x2 - x1, dy = y2 - y1;
+  const int dx = w16(x2 - x1), dy = w16(y2 - y1);  // the end may wrap around, the direction not
   int u = dy > 0 ? h45 : -h45, v = dx < 0 ? h45 : -h45;
   const int sx = -((u > 0) - (u < 0)), sy = -((v > 0) - (v < 0));
   do {
