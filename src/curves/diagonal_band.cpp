@@ -95,7 +95,7 @@ struct CoordinateTrack {
   SteppedCoordinate next;
   std::int32_t dir;
   CoordinateTrack(std::int32_t world_offset, std::int32_t d, std::int32_t z, std::int32_t screen)
-      : now{world_offset / z + screen, world_offset % z}, next(now), dir(d) {
+      : now{floor_div(world_offset, z) + screen, world_offset - floor_div(world_offset, z) * z}, next(now), dir(d) {
     next.step(dir, z);
   }
   void advance(std::int32_t z) {
@@ -109,12 +109,13 @@ ScreenSegment segment_of(const SteppedCoordinate& x1, const SteppedCoordinate& y
   return {wrap16(x1.pixel), wrap16(y1.pixel), wrap16(x2.pixel), wrap16(y2.pixel)};
 }
 
-// The band's lines of for_each_band_line, mapped, for a band inside the window where the
-// ZoomTable holds the exact quotients: the eight coordinates the lines take are stepped
-// along with the offset instead of looked up, four per line.
-template <class Sink>
+// The band's lines of for_each_band_line, each also mapped where the ZoomTable holds the
+// exact quotients over it: the eight coordinates the lines take are stepped along with
+// the offset instead of looked up, four per line. `line` gets the world ends too, for
+// the lines that do not lie wholly in the window.
+template <class Line>
 void stepped_band_lines(const Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-                        std::int32_t ox, std::int32_t oy, Sink sink) {
+                        std::int32_t ox, std::int32_t oy, Line line) {
   const std::int32_t z = state::zoom_divisor(d);
   const state::ClipWindow& w = d.state.window;
   const state::Point o = d.state.offset;
@@ -125,16 +126,18 @@ void stepped_band_lines(const Driver& d, std::int16_t x1, std::int16_t y1, std::
   CoordinateTrack x1p(x1 + ox - w.xmin, sx, z, o.x), x2p(x2 + ox - w.xmin, sx, z, o.x);
   CoordinateTrack y1m(y1 - oy - w.ymin, -sy, z, o.y), y2m(y2 - oy - w.ymin, -sy, z, o.y);
   CoordinateTrack y1p(y1 + oy - w.ymin, sy, z, o.y), y2p(y2 + oy - w.ymin, sy, z, o.y);
+  std::int32_t u = ox;
   std::int32_t v = oy;
   do {
-    sink(0, segment_of(x1m.now, y1m.next, x2m.next, y2m.now));
-    sink(0, segment_of(x1m.now, y1m.now, x2m.now, y2m.now));
-    sink(1, segment_of(x1p.next, y1p.now, x2p.now, y2p.next));
-    sink(1, segment_of(x1p.now, y1p.now, x2p.now, y2p.now));
+    line(0, x1 - u, y1 - v - sy, x2 - u - sx, y2 - v, segment_of(x1m.now, y1m.next, x2m.next, y2m.now));
+    line(0, x1 - u, y1 - v, x2 - u, y2 - v, segment_of(x1m.now, y1m.now, x2m.now, y2m.now));
+    line(1, x1 + u + sx, y1 + v, x2 + u, y2 + v + sy, segment_of(x1p.next, y1p.now, x2p.now, y2p.next));
+    line(1, x1 + u, y1 + v, x2 + u, y2 + v, segment_of(x1p.now, y1p.now, x2p.now, y2p.now));
     for (CoordinateTrack* t : {&x1m, &x2m, &x1p, &x2p, &y1m, &y2m, &y1p, &y2p}) t->advance(z);
+    u += sx;
     v += sy;
   } while (v != 0);
-  sink(0, segment_of(x1m.now, y1m.now, x2m.now, y2m.now));
+  line(0, x1, y1, x2, y2, segment_of(x1m.now, y1m.now, x2m.now, y2m.now));
 }
 
 // The part of the world diagonal a-b (|bx - ax| = |by - ay|, no coordinate beyond 16
@@ -183,7 +186,7 @@ class RowMasks {
   // The pixels screen_line draws for the line, which must lie within the masks' columns
   // and the rows the span routine takes. False, with the masks of no further use, when
   // they do not.
-  bool add(const ScreenSegment& l) {
+  [[gnu::always_inline]] bool add(const ScreenSegment& l) {
     if (!lines::ends_addressable(l.x1, l.y1, l.x2, l.y2)) return false;
     if (static_cast<std::uint32_t>(place(l.x1, l.y1)) > 63 || static_cast<std::uint32_t>(place(l.x2, l.y2)) > 63)
       return false;
@@ -195,7 +198,12 @@ class RowMasks {
     const std::int32_t dy = abs32(y2 - y1);
     if (dx >= dy) {
       if (x1 > x2) swap_ends(x1, y1, x2, y2);
-      walk(x1, y1, x2, dx, dy, y1 <= y2 ? 1 : -1, true);
+      const std::int32_t s = y1 <= y2 ? 1 : -1;
+      if (dx == dy && s == slope_) {  // a diagonal along the band, all of zoom 1's lines
+        run(place(x1, y1), min32(y1, y2), max32(y1, y2));
+        return true;
+      }
+      walk(x1, y1, x2, dx, dy, s, true);
     } else {
       if (y1 > y2) swap_ends(x1, y1, x2, y2);
       walk(y1, x1, y2, dy, dx, x1 <= x2 ? 1 : -1, false);
@@ -236,7 +244,7 @@ class RowMasks {
 
   // Rows a to b (and the one past b, where runs end) in use: rows not yet in use are
   // cleared first.
-  void cover(std::int32_t a, std::int32_t b) {
+  [[gnu::always_inline]] void cover(std::int32_t a, std::int32_t b) {
     if (top_ > bottom_) {
       top_ = a;
       bottom_ = a - 1;
@@ -257,7 +265,7 @@ class RowMasks {
   // The pixels of bit p in rows a to b. Under OR a bit keeps one run in `changes_`,
   // widened while the runs that meet it touch or overlap it; a run apart from it is set
   // row by row.
-  void run(std::int32_t p, std::int32_t a, std::int32_t b) {
+  [[gnu::always_inline]] void run(std::int32_t p, std::int32_t a, std::int32_t b) {
     const std::uint64_t bit = kTopBit >> p;
     if (!kXor && (held_ & bit) != 0) {
       std::int32_t& lo = held_from_[p];
@@ -361,18 +369,41 @@ bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool
   // window; a mapping that is not the plain quotient only makes the masks fail.
   const std::int32_t z = effective_zoom(d);
   const std::int32_t centre = floor_div(x1 - w.xmin, z) + d.state.offset.x - slope * (floor_div(y1 - w.ymin, z) + d.state.offset.y);
-  // Stepping the coordinates needs the mapping to be the exact quotient over the band:
-  // a table built for this factor, and the band within the part of it set_zoom built.
-  const std::int32_t span = state::zoom_span(d);
-  const bool stepped = inside && d.state.zoom >= 2 && d.state.zoom != state::kTableNotBuilt &&
-                       d.state.zoom_table != 0 && d.state.table_zoom == d.state.zoom &&
-                       max32(x1, x2) + abs32(ox) + 1 - w.xmin < span && max32(y1, y2) + abs32(oy) + 1 - w.ymin < span;
   // Every line's coordinates within 16 bits, so that none wraps around.
   const bool unwrapped = min32(x1, x2) - abs32(ox) - 1 >= -32768 && max32(x1, x2) + abs32(ox) + 1 <= 32767 &&
                          min32(y1, y2) - abs32(oy) - 1 >= -32768 && max32(y1, y2) + abs32(oy) + 1 <= 32767;
+  // Stepping the coordinates needs the mapping to be the exact quotient: a table built
+  // for this factor, and the band (inside the window) or else the whole window within
+  // the part of the table that set_zoom built.
+  const std::int32_t span = state::zoom_span(d);
+  const bool stepped = d.state.zoom >= 2 && d.state.zoom != state::kTableNotBuilt && d.state.zoom_table != 0 &&
+                       d.state.table_zoom == d.state.zoom &&
+                       (inside ? max32(x1, x2) + abs32(ox) + 1 - w.xmin < span &&
+                                     max32(y1, y2) + abs32(oy) + 1 - w.ymin < span
+                               : unwrapped && w.xmax - w.xmin < span && w.ymax - w.ymin < span);
+  // A point of the window by that exact table.
+  const platform::Memory& memory = d.pc->memory();
+  const std::uint32_t table = std::uint32_t{d.state.zoom_table} << 4;
+  auto exact_segment = [&](Point p, Point q) {
+    auto at = [&](std::int32_t offset, std::int32_t screen) {
+      return wrap16(memory.read16(table + 2 * static_cast<std::uint32_t>(offset)) + screen);
+    };
+    return ScreenSegment{at(p.x - w.xmin, d.state.offset.x), at(p.y - w.ymin, d.state.offset.y),
+                         at(q.x - w.xmin, d.state.offset.x), at(q.y - w.ymin, d.state.offset.y)};
+  };
   auto band_lines = [&](auto sink) {
     if (stepped) {
-      stepped_band_lines(d, x1, y1, x2, y2, ox, oy, sink);
+      stepped_band_lines(d, x1, y1, x2, y2, ox, oy,
+                         [&](int side, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by,
+                             const ScreenSegment& mapped) {
+                           if (inside || (lines::inside(w, {wrap16(ax), wrap16(ay)}) &&
+                                          lines::inside(w, {wrap16(bx), wrap16(by)}))) {
+                             sink(side, mapped);
+                             return;
+                           }
+                           Point p, q;
+                           if (clip_diagonal(w, ax, ay, bx, by, p, q)) sink(side, exact_segment(p, q));
+                         });
       return;
     }
     for_each_band_line(x1, y1, x2, y2, ox, oy,
