@@ -211,15 +211,26 @@ class RowMasks {
     return true;
   }
 
-  // Each row's runs of pixels, left to right, as spans under the write mode.
+  // Each row's runs of pixels, left to right, as spans under the write mode: most rows
+  // hold one run.
   void write(platform::DisplayByte* fb) const {
     using Op = std::conditional_t<kXor, raster::XorOp, raster::OrOp>;
     std::uint64_t flips = 0;
-    for (std::int32_t y = top_; y <= bottom_; ++y) {
+    std::int32_t left = first_ + slope_ * top_;  // the column of bit 63
+    for (std::int32_t y = top_; y <= bottom_; ++y, left += slope_) {
       flips ^= changes_[y];
-      std::uint64_t m = kXor ? flips : flips | set_[y];
+      std::uint64_t m = flips;
+      if constexpr (!kXor) {
+        if (any_set_) m |= set_[y];
+      }
+      if (m == 0) continue;
       platform::DisplayByte* row = fb + raster::RowTable[static_cast<std::uint16_t>(y)];
-      const std::int32_t left = first_ + slope_ * y;  // the column of bit 63
+      const int last = __builtin_ctzll(m);
+      const std::uint64_t low = m >> last;
+      if ((low & (low + 1)) == 0) {
+        raster::fill_span<Op>(row, wrap16(left + __builtin_clzll(m)), wrap16(left + 63 - last));
+        continue;
+      }
       while (m != 0) {
         const int a = __builtin_clzll(m);
         const std::uint64_t rest = ~(m << a);  // the run's bits clear, and those after it
@@ -273,6 +284,7 @@ class RowMasks {
       if (a >= lo && b <= hi) return;
       if (a > hi + 1 || b < lo - 1) {
         for (std::int32_t y = a; y <= b; ++y) set_[y] |= bit;
+        any_set_ = true;
         return;
       }
       changes_[lo] ^= bit;
@@ -338,6 +350,7 @@ class RowMasks {
   std::int32_t first_;
   std::int32_t top_ = 0;
   std::int32_t bottom_ = -1;
+  bool any_set_ = false;                                  // OR: some pixels are in set_
   std::uint64_t held_ = 0;                                // OR: bits with a run in changes_
   std::int32_t held_from_[64];                            // OR: that run's first and last rows
   std::int32_t held_to_[64];
@@ -368,16 +381,19 @@ bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool
   // The start point's pixel by the mapping's own rule, also where it lies outside the
   // window; a mapping that is not the plain quotient only makes the masks fail.
   const std::int32_t z = effective_zoom(d);
-  const std::int32_t centre = floor_div(x1 - w.xmin, z) + d.state.offset.x - slope * (floor_div(y1 - w.ymin, z) + d.state.offset.y);
+  const std::int32_t centre = z == 1 ? x1 - w.xmin + d.state.offset.x - slope * (y1 - w.ymin + d.state.offset.y)
+                                     : floor_div(x1 - w.xmin, z) + d.state.offset.x -
+                                           slope * (floor_div(y1 - w.ymin, z) + d.state.offset.y);
   // Every line's coordinates within 16 bits, so that none wraps around.
   const bool unwrapped = min32(x1, x2) - abs32(ox) - 1 >= -32768 && max32(x1, x2) + abs32(ox) + 1 <= 32767 &&
                          min32(y1, y2) - abs32(oy) - 1 >= -32768 && max32(y1, y2) + abs32(oy) + 1 <= 32767;
   // Stepping the coordinates needs the mapping to be the exact quotient: a table built
   // for this factor, and the band (inside the window) or else the whole window within
   // the part of the table that set_zoom built.
-  const std::int32_t span = state::zoom_span(d);
-  const bool stepped = d.state.zoom >= 2 && d.state.zoom != state::kTableNotBuilt && d.state.zoom_table != 0 &&
-                       d.state.table_zoom == d.state.zoom &&
+  const bool exact_table = d.state.zoom >= 2 && d.state.zoom != state::kTableNotBuilt && d.state.zoom_table != 0 &&
+                           d.state.table_zoom == d.state.zoom;
+  const std::int32_t span = exact_table ? state::zoom_span(d) : 0;
+  const bool stepped = exact_table &&
                        (inside ? max32(x1, x2) + abs32(ox) + 1 - w.xmin < span &&
                                      max32(y1, y2) + abs32(oy) + 1 - w.ymin < span
                                : unwrapped && w.xmax - w.xmin < span && w.ymax - w.ymin < span);
