@@ -133,7 +133,14 @@ void stepped_band_lines(const Driver& d, std::int16_t x1, std::int16_t y1, std::
     line(0, x1 - u, y1 - v, x2 - u, y2 - v, segment_of(x1m.now, y1m.now, x2m.now, y2m.now));
     line(1, x1 + u + sx, y1 + v, x2 + u, y2 + v + sy, segment_of(x1p.next, y1p.now, x2p.now, y2p.next));
     line(1, x1 + u, y1 + v, x2 + u, y2 + v, segment_of(x1p.now, y1p.now, x2p.now, y2p.now));
-    for (CoordinateTrack* t : {&x1m, &x2m, &x1p, &x2p, &y1m, &y2m, &y1p, &y2p}) t->advance(z);
+    x1m.advance(z);
+    x2m.advance(z);
+    x1p.advance(z);
+    x2p.advance(z);
+    y1m.advance(z);
+    y2m.advance(z);
+    y1p.advance(z);
+    y2p.advance(z);
     u += sx;
     v += sy;
   } while (v != 0);
@@ -144,8 +151,8 @@ void stepped_band_lines(const Driver& d, std::int16_t x1, std::int16_t y1, std::
 // bits) inside the window: the range of steps from a whose points lie on or within all
 // four edges. clip_line's crossings are exact on such a line, so it finds the same two
 // ends, if in another order, which screen_line does not see.
-bool clip_diagonal(const state::ClipWindow& w, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by,
-                   Point& p, Point& q) {
+[[gnu::always_inline]] inline bool clip_diagonal(const state::ClipWindow& w, std::int32_t ax, std::int32_t ay,
+                                                 std::int32_t bx, std::int32_t by, Point& p, Point& q) {
   const std::int32_t sx = sign_of(bx - ax);
   const std::int32_t sy = sign_of(by - ay);
   std::int32_t lo = 0;
@@ -167,6 +174,19 @@ bool clip_diagonal(const state::ClipWindow& w, std::int32_t ax, std::int32_t ay,
   p = {wrap16(ax + sx * lo), wrap16(ay + sy * lo)};
   q = {wrap16(ax + sx * hi), wrap16(ay + sy * hi)};
   return true;
+}
+
+// The ends of a line in the window mapped through a ZoomTable that holds the exact
+// quotients over the whole window.
+[[gnu::always_inline]] inline ScreenSegment exact_segment(const Driver& d, Point p, Point q) {
+  const state::ClipWindow& w = d.state.window;
+  const platform::Memory& memory = d.pc->memory();
+  const std::uint32_t table = std::uint32_t{d.state.zoom_table} << 4;
+  auto at = [&](std::int32_t offset, std::int32_t screen) {
+    return wrap16(memory.read16(table + 2 * static_cast<std::uint32_t>(offset)) + screen);
+  };
+  return {at(p.x - w.xmin, d.state.offset.x), at(p.y - w.ymin, d.state.offset.y), at(q.x - w.xmin, d.state.offset.x),
+          at(q.y - w.ymin, d.state.offset.y)};
 }
 
 // The band gathered per screen row before it is written. Bit 63 - p of a row's mask is
@@ -321,7 +341,9 @@ class RowMasks {
     while (major < last) {
       if (decision > 0 && keeps_place) {
         std::int32_t steps = last - major;
-        if (diagonal < 0) steps = min32(steps, (decision - diagonal - 1) / -diagonal);
+        // Above zoom 1 most lines are one step longer along one axis: diagonal = -2.
+        if (diagonal == -2) steps = min32(steps, (decision + 1) >> 1);
+        else if (diagonal < 0) steps = min32(steps, (decision - diagonal - 1) / -diagonal);
         major += steps;
         minor += s * steps;
         decision += steps * diagonal;
@@ -397,16 +419,6 @@ bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool
                        (inside ? max32(x1, x2) + abs32(ox) + 1 - w.xmin < span &&
                                      max32(y1, y2) + abs32(oy) + 1 - w.ymin < span
                                : unwrapped && w.xmax - w.xmin < span && w.ymax - w.ymin < span);
-  // A point of the window by that exact table.
-  const platform::Memory& memory = d.pc->memory();
-  const std::uint32_t table = std::uint32_t{d.state.zoom_table} << 4;
-  auto exact_segment = [&](Point p, Point q) {
-    auto at = [&](std::int32_t offset, std::int32_t screen) {
-      return wrap16(memory.read16(table + 2 * static_cast<std::uint32_t>(offset)) + screen);
-    };
-    return ScreenSegment{at(p.x - w.xmin, d.state.offset.x), at(p.y - w.ymin, d.state.offset.y),
-                         at(q.x - w.xmin, d.state.offset.x), at(q.y - w.ymin, d.state.offset.y)};
-  };
   auto band_lines = [&](auto sink) {
     if (stepped) {
       stepped_band_lines(d, x1, y1, x2, y2, ox, oy,
@@ -418,7 +430,7 @@ bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool
                              return;
                            }
                            Point p, q;
-                           if (clip_diagonal(w, ax, ay, bx, by, p, q)) sink(side, exact_segment(p, q));
+                           if (clip_diagonal(w, ax, ay, bx, by, p, q)) sink(side, exact_segment(d, p, q));
                          });
       return;
     }
