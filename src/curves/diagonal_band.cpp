@@ -56,7 +56,7 @@ class RepeatFilter {
   explicit RepeatFilter(bool on) : on_(on) {
     for (auto& side : recent_) side[0] = side[1] = {-1, -1, -1, -1};
   }
-  bool repeated(int side, ScreenSegment s) {
+  [[gnu::always_inline]] bool repeated(int side, ScreenSegment s) {
     if (!on_) return false;
     ScreenSegment* r = recent_[side];
     if (r[0] == s || r[1] == s) return true;
@@ -206,7 +206,7 @@ class RowMasks {
   // The pixels screen_line draws for the line, which must lie within the masks' columns
   // and the rows the span routine takes. False, with the masks of no further use, when
   // they do not.
-  [[gnu::always_inline]] bool add(const ScreenSegment& l) {
+  [[gnu::always_inline]] bool add(ScreenSegment l) {
     if (!lines::ends_addressable(l.x1, l.y1, l.x2, l.y2)) return false;
     if (static_cast<std::uint32_t>(place(l.x1, l.y1)) > 63 || static_cast<std::uint32_t>(place(l.x2, l.y2)) > 63)
       return false;
@@ -380,14 +380,61 @@ class RowMasks {
   std::uint64_t set_[lines::kLastAddressableRow + 1];      // OR: per row, pixels set directly
 };
 
+// Each line into the masks, unless it repeats one of the last two on its side. The
+// line steps hand their lines on through such small callables, all inlined.
+template <bool kXor>
+struct IntoMasks {
+  RowMasks<kXor>& masks;
+  RepeatFilter& recent;
+  bool& fits;
+  [[gnu::always_inline]] void operator()(int side, ScreenSegment s) const {
+    if (fits && !recent.repeated(side, s)) fits = masks.add(s);
+  }
+};
+
+// A stepped line as it is where it lies wholly in the window; clipped and mapped
+// through the exact table where it does not, or left out where nothing of it is in it.
+template <class Sink>
+struct SteppedLine {
+  const Driver& d;
+  bool inside;
+  Sink sink;
+  [[gnu::always_inline]] void operator()(int side, std::int32_t ax, std::int32_t ay, std::int32_t bx,
+                                         std::int32_t by, ScreenSegment mapped) const {
+    const state::ClipWindow& w = d.state.window;
+    if (inside || (lines::inside(w, {wrap16(ax), wrap16(ay)}) && lines::inside(w, {wrap16(bx), wrap16(by)}))) {
+      sink(side, mapped);
+      return;
+    }
+    Point p, q;
+    if (clip_diagonal(w, ax, ay, bx, by, p, q)) sink(side, exact_segment(d, p, q));
+  }
+};
+
+// A world line clipped and mapped as line does it, diagonals by their step range where
+// no coordinate wraps around.
+template <class Sink>
+struct WorldLine {
+  const Driver& d;
+  bool inside;
+  bool unwrapped;
+  Sink sink;
+  [[gnu::always_inline]] void operator()(int side, std::int32_t ax, std::int32_t ay, std::int32_t bx,
+                                         std::int32_t by) const {
+    const state::ClipWindow& w = d.state.window;
+    Point p{wrap16(ax), wrap16(ay)};
+    Point q{wrap16(bx), wrap16(by)};
+    if (!inside && !(unwrapped ? clip_diagonal(w, ax, ay, bx, by, p, q) : lines::visible_part(w, p, q))) return;
+    sink(side, lines::map_segment(d, p, q));
+  }
+};
+
 template <bool kXor, class Lines>
 bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool skip_repeats, Lines band_lines) {
   RowMasks<kXor> masks(slope, centre);
   RepeatFilter recent(skip_repeats);
   bool fits = true;
-  band_lines([&](int side, const ScreenSegment& s) {
-    if (fits && !recent.repeated(side, s)) fits = masks.add(s);
-  });
+  band_lines(IntoMasks<kXor>{masks, recent, fits});
   if (fits) masks.write(d.fb);
   return fits;
 }
@@ -420,29 +467,8 @@ bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool
                                      max32(y1, y2) + abs32(oy) + 1 - w.ymin < span
                                : unwrapped && w.xmax - w.xmin < span && w.ymax - w.ymin < span);
   auto band_lines = [&](auto sink) {
-    if (stepped) {
-      stepped_band_lines(d, x1, y1, x2, y2, ox, oy,
-                         [&](int side, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by,
-                             const ScreenSegment& mapped) {
-                           if (inside || (lines::inside(w, {wrap16(ax), wrap16(ay)}) &&
-                                          lines::inside(w, {wrap16(bx), wrap16(by)}))) {
-                             sink(side, mapped);
-                             return;
-                           }
-                           Point p, q;
-                           if (clip_diagonal(w, ax, ay, bx, by, p, q)) sink(side, exact_segment(d, p, q));
-                         });
-      return;
-    }
-    for_each_band_line(x1, y1, x2, y2, ox, oy,
-                       [&](int side, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
-                         Point p{wrap16(ax), wrap16(ay)};
-                         Point q{wrap16(bx), wrap16(by)};
-                         if (!inside && !(unwrapped ? clip_diagonal(w, ax, ay, bx, by, p, q)
-                                                    : lines::visible_part(w, p, q)))
-                           return;
-                         sink(side, lines::map_segment(d, p, q));
-                       });
+    if (stepped) stepped_band_lines(d, x1, y1, x2, y2, ox, oy, SteppedLine<decltype(sink)>{d, inside, sink});
+    else for_each_band_line(x1, y1, x2, y2, ox, oy, WorldLine<decltype(sink)>{d, inside, unwrapped, sink});
   };
   if (d.write_mode == raster::WriteMode::Xor) return draw_through_masks<true>(d, slope, centre, false, band_lines);
   return draw_through_masks<false>(d, slope, centre, skip_repeats, band_lines);
