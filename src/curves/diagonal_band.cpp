@@ -94,8 +94,7 @@ struct CoordinateTrack {
   SteppedCoordinate now;
   SteppedCoordinate next;
   std::int32_t dir;
-  CoordinateTrack(std::int32_t world_offset, std::int32_t d, std::int32_t z, std::int32_t screen)
-      : now{floor_div(world_offset, z) + screen, world_offset - floor_div(world_offset, z) * z}, next(now), dir(d) {
+  CoordinateTrack(SteppedCoordinate at, std::int32_t d, std::int32_t z) : now(at), next(at), dir(d) {
     next.step(dir, z);
   }
   void advance(std::int32_t z) {
@@ -113,19 +112,30 @@ ScreenSegment segment_of(const SteppedCoordinate& x1, const SteppedCoordinate& y
 // exact quotients over it: the eight coordinates the lines take are stepped along with
 // the offset instead of looked up, four per line. `line` gets the world ends too, for
 // the lines that do not lie wholly in the window.
+// `span`: the offsets below it that the table holds.
 template <class Line>
-void stepped_band_lines(const Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-                        std::int32_t ox, std::int32_t oy, Line line) {
+void stepped_band_lines(const Driver& d, std::int32_t span, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                        std::int16_t y2, std::int32_t ox, std::int32_t oy, Line line) {
   const std::int32_t z = state::zoom_divisor(d);
   const state::ClipWindow& w = d.state.window;
   const state::Point o = d.state.offset;
   const std::int32_t sx = -sign_of(ox);
   const std::int32_t sy = -sign_of(oy);
+  // Each start from the table where it holds the offset, else (before the window's
+  // edge or beyond the table) by division.
+  const platform::Memory& memory = d.pc->memory();
+  const std::uint32_t table = std::uint32_t{d.state.zoom_table} << 4;
+  auto track = [&](std::int32_t offset, std::int32_t screen, std::int32_t dir) {
+    const std::int32_t q = offset >= 0 && offset < span
+                               ? std::int32_t{memory.read16(table + 2 * static_cast<std::uint32_t>(offset))}
+                               : floor_div(offset, z);
+    return CoordinateTrack({q + screen, offset - q * z}, dir, z);
+  };
   // x1 - u, x2 - u, x1 + u, x2 + u and the same in y, at offset (u, v) and the next one.
-  CoordinateTrack x1m(x1 - ox - w.xmin, -sx, z, o.x), x2m(x2 - ox - w.xmin, -sx, z, o.x);
-  CoordinateTrack x1p(x1 + ox - w.xmin, sx, z, o.x), x2p(x2 + ox - w.xmin, sx, z, o.x);
-  CoordinateTrack y1m(y1 - oy - w.ymin, -sy, z, o.y), y2m(y2 - oy - w.ymin, -sy, z, o.y);
-  CoordinateTrack y1p(y1 + oy - w.ymin, sy, z, o.y), y2p(y2 + oy - w.ymin, sy, z, o.y);
+  CoordinateTrack x1m = track(x1 - ox - w.xmin, o.x, -sx), x2m = track(x2 - ox - w.xmin, o.x, -sx);
+  CoordinateTrack x1p = track(x1 + ox - w.xmin, o.x, sx), x2p = track(x2 + ox - w.xmin, o.x, sx);
+  CoordinateTrack y1m = track(y1 - oy - w.ymin, o.y, -sy), y2m = track(y2 - oy - w.ymin, o.y, -sy);
+  CoordinateTrack y1p = track(y1 + oy - w.ymin, o.y, sy), y2p = track(y2 + oy - w.ymin, o.y, sy);
   std::int32_t u = ox;
   std::int32_t v = oy;
   do {
@@ -450,9 +460,10 @@ bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool
   // The start point's pixel by the mapping's own rule, also where it lies outside the
   // window; a mapping that is not the plain quotient only makes the masks fail.
   const std::int32_t z = effective_zoom(d);
-  const std::int32_t centre = z == 1 ? x1 - w.xmin + d.state.offset.x - slope * (y1 - w.ymin + d.state.offset.y)
-                                     : floor_div(x1 - w.xmin, z) + d.state.offset.x -
-                                           slope * (floor_div(y1 - w.ymin, z) + d.state.offset.y);
+  const std::int32_t centre =
+      z == 1 ? x1 - w.xmin + d.state.offset.x - slope * (y1 - w.ymin + d.state.offset.y)
+      : inside ? state::map_column(d, x1) - slope * state::map_row(d, y1)
+               : floor_div(x1 - w.xmin, z) + d.state.offset.x - slope * (floor_div(y1 - w.ymin, z) + d.state.offset.y);
   // Every line's coordinates within 16 bits, so that none wraps around.
   const bool unwrapped = min32(x1, x2) - abs32(ox) - 1 >= -32768 && max32(x1, x2) + abs32(ox) + 1 <= 32767 &&
                          min32(y1, y2) - abs32(oy) - 1 >= -32768 && max32(y1, y2) + abs32(oy) + 1 <= 32767;
@@ -467,7 +478,7 @@ bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool
                                      max32(y1, y2) + abs32(oy) + 1 - w.ymin < span
                                : unwrapped && w.xmax - w.xmin < span && w.ymax - w.ymin < span);
   auto band_lines = [&](auto sink) {
-    if (stepped) stepped_band_lines(d, x1, y1, x2, y2, ox, oy, SteppedLine<decltype(sink)>{d, inside, sink});
+    if (stepped) stepped_band_lines(d, span, x1, y1, x2, y2, ox, oy, SteppedLine<decltype(sink)>{d, inside, sink});
     else for_each_band_line(x1, y1, x2, y2, ox, oy, WorldLine<decltype(sink)>{d, inside, unwrapped, sink});
   };
   if (d.write_mode == raster::WriteMode::Xor) return draw_through_masks<true>(d, slope, centre, false, band_lines);
