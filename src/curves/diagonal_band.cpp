@@ -1,6 +1,6 @@
 // The band of a filled diagonal thick segment: per step the offset copies and the lines
-// between them, in to the segment itself. On the host a band inside the window and on
-// the screen is gathered into one bit mask per screen row and written as spans.
+// between them, in to the segment itself. On the host a band whose lines stay on the
+// screen is gathered into one bit mask per screen row and written as spans.
 #include "curves/diagonal_band.h"
 
 #include <type_traits>
@@ -94,7 +94,7 @@ struct CoordinateTrack {
   SteppedCoordinate now;
   SteppedCoordinate next;
   std::int32_t dir;
-  CoordinateTrack(SteppedCoordinate at, std::int32_t d, std::int32_t z) : now(at), next(at), dir(d) {
+  CoordinateTrack(SteppedCoordinate at, std::int32_t step_dir, std::int32_t z) : now(at), next(at), dir(step_dir) {
     next.step(dir, z);
   }
   void advance(std::int32_t z) {
@@ -109,10 +109,9 @@ ScreenSegment segment_of(const SteppedCoordinate& x1, const SteppedCoordinate& y
 }
 
 // The band's lines of for_each_band_line, each also mapped where the ZoomTable holds the
-// exact quotients over it: the eight coordinates the lines take are stepped along with
-// the offset instead of looked up, four per line. `line` gets the world ends too, for
-// the lines that do not lie wholly in the window.
-// `span`: the offsets below it that the table holds.
+// exact quotients over it (the offsets below `span`): the eight coordinates the lines
+// take are stepped along with the offset instead of looked up, four per line. `line`
+// gets the world ends too, for the lines that do not lie wholly in the window.
 template <class Line>
 void stepped_band_lines(const Driver& d, std::int32_t span, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                         std::int16_t y2, std::int32_t ox, std::int32_t oy, Line line) {
