@@ -204,8 +204,8 @@ void stepped_band_lines(const Driver& d, std::int32_t span, std::int16_t x1, std
 // each. A run flips its bit at its first row and again past its last in `changes_`,
 // and a row's mask is then all the changes down to it, XORed: exactly the pixels that
 // an odd number of runs cover, which under XOR is what drawing the lines one by one
-// leaves. Under OR a run on a bit that some earlier run holds is set row by row in
-// `set_` instead, so that every pixel of every line ends up set once at least.
+// leaves. Under OR the runs on one bit are merged into one as they come, so that every
+// pixel of every line ends up set.
 template <bool kXor>
 class RowMasks {
  public:
@@ -214,7 +214,7 @@ class RowMasks {
 
   // The pixels screen_line draws for the line, which must lie within the masks' columns
   // and the rows the span routine takes. False, with the masks of no further use, when
-  // they do not.
+  // they do not, or when under OR a run lies apart from the run its bit holds.
   [[gnu::always_inline]] bool add(ScreenSegment l) {
     if (!lines::ends_addressable(l.x1, l.y1, l.x2, l.y2)) return false;
     if (static_cast<std::uint32_t>(place(l.x1, l.y1)) > 63 || static_cast<std::uint32_t>(place(l.x2, l.y2)) > 63)
@@ -228,16 +228,12 @@ class RowMasks {
     if (dx >= dy) {
       if (x1 > x2) swap_ends(x1, y1, x2, y2);
       const std::int32_t s = y1 <= y2 ? 1 : -1;
-      if (dx == dy && s == slope_) {  // a diagonal along the band, all of zoom 1's lines
-        run(place(x1, y1), min32(y1, y2), max32(y1, y2));
-        return true;
-      }
-      walk(x1, y1, x2, dx, dy, s, true);
-    } else {
-      if (y1 > y2) swap_ends(x1, y1, x2, y2);
-      walk(y1, x1, y2, dy, dx, x1 <= x2 ? 1 : -1, false);
+      // A diagonal along the band, as all of zoom 1's lines are: one run.
+      if (dx == dy && s == slope_) return run(place(x1, y1), min32(y1, y2), max32(y1, y2));
+      return walk(x1, y1, x2, dx, dy, s, true);
     }
-    return true;
+    if (y1 > y2) swap_ends(x1, y1, x2, y2);
+    return walk(y1, x1, y2, dy, dx, x1 <= x2 ? 1 : -1, false);
   }
 
   // Each row's runs of pixels, left to right, as spans under the write mode: most rows
@@ -249,9 +245,6 @@ class RowMasks {
     for (std::int32_t y = top_; y <= bottom_; ++y, left += slope_) {
       flips ^= changes_[y];
       std::uint64_t m = flips;
-      if constexpr (!kXor) {
-        if (any_set_) m |= set_[y];
-      }
       if (m == 0) continue;
       platform::DisplayByte* row = fb + raster::RowTable[static_cast<std::uint16_t>(y)];
       const int last = __builtin_ctzll(m);
@@ -293,29 +286,23 @@ class RowMasks {
     for (; top_ > a;) {
       --top_;
       changes_[top_] = 0;
-      if constexpr (!kXor) set_[top_] = 0;
     }
     for (; bottom_ < b;) {
       ++bottom_;
       changes_[bottom_ + 1] = 0;
-      if constexpr (!kXor) set_[bottom_] = 0;
     }
   }
 
   // The pixels of bit p in rows a to b. Under OR a bit keeps one run in `changes_`,
-  // widened while the runs that meet it touch or overlap it; a run apart from it is set
-  // row by row.
-  [[gnu::always_inline]] void run(std::int32_t p, std::int32_t a, std::int32_t b) {
+  // widened by the runs that touch or overlap it; false for a run apart from it (the
+  // band's runs on one bit meet, so this is only a safeguard).
+  [[gnu::always_inline]] bool run(std::int32_t p, std::int32_t a, std::int32_t b) {
     const std::uint64_t bit = kTopBit >> p;
     if (!kXor && (held_ & bit) != 0) {
       std::int32_t& lo = held_from_[p];
       std::int32_t& hi = held_to_[p];
-      if (a >= lo && b <= hi) return;
-      if (a > hi + 1 || b < lo - 1) {
-        for (std::int32_t y = a; y <= b; ++y) set_[y] |= bit;
-        any_set_ = true;
-        return;
-      }
+      if (a >= lo && b <= hi) return true;
+      if (a > hi + 1 || b < lo - 1) return false;
       changes_[lo] ^= bit;
       changes_[hi + 1] ^= bit;
       lo = min32(lo, a);
@@ -329,6 +316,7 @@ class RowMasks {
     }
     changes_[a] ^= bit;
     changes_[b + 1] ^= bit;
+    return true;
   }
 
   // The midpoint walk of screen_line along the major axis from `major` to `last`, the
@@ -336,7 +324,7 @@ class RowMasks {
   // Each pixel's place is the same as the one before after a diagonal step whose minor
   // step follows the band's slope: those stretches go in as one run each, found by
   // how many steps the decision value takes to fall to 0 or below.
-  void walk(std::int32_t major, std::int32_t minor, std::int32_t last, std::int32_t d_major, std::int32_t d_minor,
+  bool walk(std::int32_t major, std::int32_t minor, std::int32_t last, std::int32_t d_major, std::int32_t d_minor,
             std::int32_t s, bool x_is_major) {
     const std::int32_t straight = 2 * d_minor;
     const std::int32_t diagonal = 2 * d_minor - 2 * d_major;  // 0 or below
@@ -368,25 +356,23 @@ class RowMasks {
       }
       const std::int32_t q = here();
       if (q != p) {
-        run(p, min32(from, to), max32(from, to));
+        if (!run(p, min32(from, to), max32(from, to))) return false;
         p = q;
         from = row();
       }
       to = row();
     }
-    run(p, min32(from, to), max32(from, to));
+    return run(p, min32(from, to), max32(from, to));
   }
 
   std::int32_t slope_;
   std::int32_t first_;
   std::int32_t top_ = 0;
   std::int32_t bottom_ = -1;
-  bool any_set_ = false;                                  // OR: some pixels are in set_
   std::uint64_t held_ = 0;                                // OR: bits with a run in changes_
   std::int32_t held_from_[64];                            // OR: that run's first and last rows
   std::int32_t held_to_[64];
   std::uint64_t changes_[lines::kLastAddressableRow + 2];  // per row, the bits whose runs start or end
-  std::uint64_t set_[lines::kLastAddressableRow + 1];      // OR: per row, pixels set directly
 };
 
 // Each line into the masks, unless it repeats one of the last two on its side. The
@@ -455,10 +441,12 @@ bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool
                                          std::int16_t y2, std::int32_t ox, std::int32_t oy, bool inside,
                                          bool skip_repeats) {
   const state::ClipWindow& w = d.state.window;
+  // A band more than about 64 pixels across cannot fit the masks: not worth trying.
+  const std::int32_t z = effective_zoom(d);
+  if (2 * abs32(ox) > 33 * z) return false;
   const std::int32_t slope = (wrap16(x2 - x1) > 0) == (wrap16(y2 - y1) > 0) ? 1 : -1;
   // The start point's pixel by the mapping's own rule, also where it lies outside the
   // window; a mapping that is not the plain quotient only makes the masks fail.
-  const std::int32_t z = effective_zoom(d);
   const std::int32_t centre =
       z == 1 ? x1 - w.xmin + d.state.offset.x - slope * (y1 - w.ymin + d.state.offset.y)
       : inside ? state::map_column(d, x1) - slope * state::map_row(d, y1)
