@@ -76,15 +76,14 @@ class RepeatFilter {
 struct SteppedCoordinate {
   std::int32_t pixel;
   std::int32_t rest;
+  // Without branches: which way a coordinate wraps follows no pattern the processor
+  // could predict.
   void step(std::int32_t dir, std::int32_t z) {
     rest += dir;
-    if (rest == z) {
-      rest = 0;
-      ++pixel;
-    } else if (rest < 0) {
-      rest = z - 1;
-      --pixel;
-    }
+    const std::int32_t up = rest >= z;
+    const std::int32_t down = rest < 0;
+    pixel += up - down;
+    rest += (down - up) * z;
   }
 };
 
@@ -237,9 +236,17 @@ class RowMasks {
   }
 
   // Each row's runs of pixels, left to right, as spans under the write mode: most rows
-  // hold one run.
-  void write(platform::DisplayByte* fb) const {
+  // hold one run. Under OR each bit's run goes into `changes_` first.
+  void write(platform::DisplayByte* fb) {
     using Op = std::conditional_t<kXor, raster::XorOp, raster::OrOp>;
+    if constexpr (!kXor) {
+      for (std::uint64_t held = held_; held != 0; held &= held - 1) {
+        const int p = 63 - __builtin_ctzll(held);
+        const std::uint64_t bit = kTopBit >> p;
+        changes_[held_from_[p]] ^= bit;
+        changes_[held_to_[p] + 1] ^= bit;
+      }
+    }
     std::uint64_t flips = 0;
     std::int32_t left = first_ + slope_ * top_;  // the column of bit 63
     for (std::int32_t y = top_; y <= bottom_; ++y, left += slope_) {
@@ -293,29 +300,27 @@ class RowMasks {
     }
   }
 
-  // The pixels of bit p in rows a to b. Under OR a bit keeps one run in `changes_`,
-  // widened by the runs that touch or overlap it; false for a run apart from it (the
-  // band's runs on one bit meet, so this is only a safeguard).
+  // The pixels of bit p in rows a to b. Under OR a bit keeps one run, widened by the
+  // runs that touch or overlap it; false for a run apart from it (the band's runs on
+  // one bit meet, so this is only a safeguard).
   [[gnu::always_inline]] bool run(std::int32_t p, std::int32_t a, std::int32_t b) {
     const std::uint64_t bit = kTopBit >> p;
     if (!kXor && (held_ & bit) != 0) {
       std::int32_t& lo = held_from_[p];
       std::int32_t& hi = held_to_[p];
-      if (a >= lo && b <= hi) return true;
       if (a > hi + 1 || b < lo - 1) return false;
-      changes_[lo] ^= bit;
-      changes_[hi + 1] ^= bit;
       lo = min32(lo, a);
       hi = max32(hi, b);
-      a = lo;
-      b = hi;
-    } else if (!kXor) {
+      return true;
+    }
+    if constexpr (kXor) {
+      changes_[a] ^= bit;
+      changes_[b + 1] ^= bit;
+    } else {
       held_ |= bit;
       held_from_[p] = a;
       held_to_[p] = b;
     }
-    changes_[a] ^= bit;
-    changes_[b + 1] ^= bit;
     return true;
   }
 
@@ -369,10 +374,32 @@ class RowMasks {
   std::int32_t first_;
   std::int32_t top_ = 0;
   std::int32_t bottom_ = -1;
-  std::uint64_t held_ = 0;                                // OR: bits with a run in changes_
+  std::uint64_t held_ = 0;                                // OR: bits that hold a run
   std::int32_t held_from_[64];                            // OR: that run's first and last rows
   std::int32_t held_to_[64];
   std::uint64_t changes_[lines::kLastAddressableRow + 2];  // per row, the bits whose runs start or end
+};
+
+// RepeatFilter's test with each line packed into one word.
+class PackedRepeatFilter {
+ public:
+  explicit PackedRepeatFilter(bool on) : on_(on) {}
+  [[gnu::always_inline]] bool repeated(int side, ScreenSegment s) {
+    if (!on_) return false;
+    const std::uint64_t key = std::uint64_t{static_cast<std::uint16_t>(s.x1)} |
+                              std::uint64_t{static_cast<std::uint16_t>(s.y1)} << 16 |
+                              std::uint64_t{static_cast<std::uint16_t>(s.x2)} << 32 |
+                              std::uint64_t{static_cast<std::uint16_t>(s.y2)} << 48;
+    std::uint64_t* r = recent_[side];
+    if (r[0] == key || r[1] == key) return true;
+    r[1] = r[0];
+    r[0] = key;
+    return false;
+  }
+
+ private:
+  bool on_;
+  std::uint64_t recent_[2][2] = {{~std::uint64_t{0}, ~std::uint64_t{0}}, {~std::uint64_t{0}, ~std::uint64_t{0}}};
 };
 
 // Each line into the masks, unless it repeats one of the last two on its side. The
@@ -380,7 +407,7 @@ class RowMasks {
 template <bool kXor>
 struct IntoMasks {
   RowMasks<kXor>& masks;
-  RepeatFilter& recent;
+  PackedRepeatFilter& recent;
   bool& fits;
   [[gnu::always_inline]] void operator()(int side, ScreenSegment s) const {
     if (fits && !recent.repeated(side, s)) fits = masks.add(s);
@@ -427,7 +454,7 @@ struct WorldLine {
 template <bool kXor, class Lines>
 bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool skip_repeats, Lines band_lines) {
   RowMasks<kXor> masks(slope, centre);
-  RepeatFilter recent(skip_repeats);
+  PackedRepeatFilter recent(skip_repeats);
   bool fits = true;
   band_lines(IntoMasks<kXor>{masks, recent, fits});
   if (fits) masks.write(d.fb);
