@@ -17,6 +17,11 @@ namespace {
 
 using state::Point;
 
+// The screen row of a world row inside the window.
+std::int32_t mapped_row(const Driver& d, std::int32_t world_y) {
+  return state::zoom_map(d, static_cast<std::uint16_t>(world_y - d.state.window.ymin)) + std::int32_t{d.state.offset.y};
+}
+
 // Where the boundary points of one call go: the table and the centre they are
 // offsets from.
 struct ArcRecorder {
@@ -31,9 +36,7 @@ struct ArcRecorder {
     const state::ClipWindow& w = d.state.window;
     const std::int16_t world_y = wrap16(yc + y);
     if (world_y < w.ymin || world_y > w.ymax) return;
-    const std::int32_t row =
-        state::zoom_map(d, static_cast<std::uint16_t>(world_y - w.ymin)) + std::int32_t{d.state.offset.y};
-    widen_span(table, row, wrap16(xc + x));
+    widen_span(table, mapped_row(d, world_y), wrap16(xc + x));
   }
 };
 
@@ -121,8 +124,14 @@ void thick_arc(Driver& d, std::int16_t xc, std::int16_t yc, std::int16_t xs, std
   const std::int32_t side = half == HalfPlane::Right ? 1 : -1;
 
   // The table needs the WorkBuffer: without one (driver not open) nothing is drawn.
+  // Every point recorded lies within `outer` rows of the centre; when those rows do not
+  // wrap around the 16-bit range, only the screen rows they map to get records.
   SpanTable table;
-  if (!start_span_table(d, table)) return;
+  const std::int32_t low = std::int32_t{yc} - outer, high = std::int32_t{yc} + outer;
+  const bool bounded = low >= -32768 && high <= 32767;
+  const std::int32_t top = bounded ? mapped_row(d, max32(low, win.ymin)) : -0x7FFFFFFF - 1;
+  const std::int32_t bottom = bounded ? mapped_row(d, min32(high, win.ymax)) : 0x7FFFFFFF;
+  if (!start_span_table(d, table, top, bottom)) return;
 
   const std::int32_t ls = arc_sqrt(static_cast<std::uint32_t>(sx * sx) + static_cast<std::uint32_t>(sy * sy));
   const std::int32_t le = arc_sqrt(static_cast<std::uint32_t>(ex * ex) + static_cast<std::uint32_t>(ey * ey));
