@@ -9,7 +9,9 @@
 #include "curves/arith.h"
 #include "curves/disc_rows.h"
 #include "curves/zoom.h"
+#include "lines/line_walk.h"
 #include "lines/world_segment.h"
+#include "raster/span_fill.h"
 #include "raster/frame_buffer.h"
 #include "state/mapping.h"
 #include "state/zoom_span.h"
@@ -63,6 +65,48 @@ void disc_on_screen(platform::DisplayByte* fb, std::int32_t column, std::int32_t
   last_q = lq;
 }
 
+// A disc the window cuts, or that reaches off the screen, under Op: each row pair as
+// row_pair draws it through line, without the calls. A span [lo, hi] (either order, as
+// the 16-bit sums leave them) in a world row of the window is cut to the window's
+// columns and mapped; its pixel row, if within display memory's 352 rows, gets the
+// columns on the screen. The last pair goes to last_p, last_q.
+template <class Op>
+void disc_cut(const Driver& d, std::int16_t x, std::int16_t y, const DiscPlace& place, std::int32_t& last_p,
+              std::int32_t& last_q) {
+  const state::ClipWindow& w = d.state.window;
+  platform::DisplayByte* fb = d.fb;
+  const std::int32_t z = place.z;
+  auto span = [&](std::int16_t world_row, std::int32_t left, std::int32_t right) {
+    if (world_row < w.ymin || world_row > w.ymax) return;
+    const auto row = static_cast<std::uint16_t>(state::map_row(d, world_row));
+    if (row > lines::kLastAddressableRow || right < 0 || left > raster::kLastColumn) return;
+    raster::fill_span<Op>(fb + raster::RowTable[row], static_cast<std::int16_t>(left < 0 ? 0 : left),
+                          static_cast<std::int16_t>(right > raster::kLastColumn ? raster::kLastColumn : right));
+  };
+  std::int32_t lp = 0;
+  std::int32_t lq = 0;
+  for_each_row_pair(place.rp, [&](std::int32_t p, std::int32_t q) {
+    lp = p;
+    lq = q;
+    std::int16_t lo = wrap16(x - q * z);
+    std::int16_t hi = wrap16(x + q * z);
+    if (lo > hi) {
+      const std::int16_t swap = lo;
+      lo = hi;
+      hi = swap;
+    }
+    if (lo > w.xmax || hi < w.xmin) return;
+    const std::int32_t a = state::map_column(d, lo < w.xmin ? w.xmin : lo);
+    const std::int32_t b = state::map_column(d, hi > w.xmax ? w.xmax : hi);
+    const std::int32_t left = min32(a, b);
+    const std::int32_t right = max32(a, b);
+    span(wrap16(y + p * z), left, right);
+    span(wrap16(y - p * z), left, right);
+  });
+  last_p = lp;
+  last_q = lq;
+}
+
 }  // namespace
 
 DiscPlace place_disc(const Driver& d, std::int16_t x, std::int16_t y, std::int16_t r) {
@@ -106,9 +150,14 @@ void filled_circle(Driver& d, std::int16_t x, std::int16_t y, std::int16_t r) {
         disc_on_screen<raster::OrOp>(d.fb, place.column, place.row, place.rp, last_p, last_q);
       else
         disc_on_screen<raster::XorOp>(d.fb, place.column, place.row, place.rp, last_p, last_q);
-      d.state.current = {wrap16(x + last_q * z), wrap16(y - last_p * z)};
-      return;
+    } else if (d.write_mode == raster::WriteMode::Or) {
+      disc_cut<raster::OrOp>(d, x, y, place, last_p, last_q);
+    } else {
+      disc_cut<raster::XorOp>(d, x, y, place, last_p, last_q);
     }
+    // Where line draws the spans it leaves CurrentPoint at the last one's end too.
+    d.state.current = {wrap16(x + last_q * z), wrap16(y - last_p * z)};
+    return;
   }
   for_each_row_pair(place.rp, [&](std::int32_t p, std::int32_t q) {
     if (place.on_screen) row_pair_on_screen(d, place.column, place.row, p, q);

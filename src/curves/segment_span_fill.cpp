@@ -119,6 +119,80 @@ void draw_rows(platform::DisplayByte* fb, const SpanTable& t, std::int32_t first
   });
 }
 
+// Every row from p to q has a record and every column lies in -1 ... 720: the walk
+// needs neither the row test nor the clamp of record_span_point.
+[[maybe_unused]] bool walk_within(const SpanTable& t, PixelPoint p, PixelPoint q) {
+  return min32(p.row, q.row) >= t.first_row && max32(p.row, q.row) < t.first_row + t.count &&
+         min32(p.column, q.column) >= -1 && max32(p.column, q.column) <= 720;
+}
+
+// Widens one record to include column c.
+[[gnu::always_inline]] inline void widen_record(platform::BlockByte* record, std::int32_t c) {
+  const auto v = static_cast<std::int16_t>(c);
+  if (v < load16(record)) store16(record, v);
+  if (v > load16(record + 2)) store16(record + 2, v);
+}
+
+// scan_edge's walk for an edge that walk_within accepts, the record of the row in hand
+// reached by steps of one record: the same pixels, recorded into the same rows. An
+// x-major walk's pixels in one row form a run, whose two ends widen the record as every
+// pixel of it would.
+[[maybe_unused]] void walk_unchecked(const SpanTable& t, PixelPoint p, PixelPoint q) {
+  const std::int32_t adx = abs32(q.column - p.column);
+  const std::int32_t ady = abs32(q.row - p.row);
+  if (adx == ady) {
+    const PixelPoint s = p.row <= q.row ? p : q;
+    const std::int32_t step = (q.column - p.column) == (q.row - p.row) ? 1 : -1;
+    platform::BlockByte* record = t.records + 4 * (s.row - t.first_row);
+    for (std::int32_t i = 0; i <= ady; ++i, record += 4) widen_record(record, s.column + i * step);
+    return;
+  }
+  if (adx > ady) {
+    const PixelPoint s = q.column < p.column ? q : p;
+    const PixelPoint f = q.column < p.column ? p : q;
+    const std::int32_t step = s.row <= f.row ? 4 : -4;  // [bytes]: one record
+    const std::int32_t straight = 2 * ady;
+    const std::int32_t diagonal = 2 * ady - 2 * adx;
+    std::int32_t decision = 2 * ady - adx;
+    platform::BlockByte* record = t.records + 4 * (s.row - t.first_row);
+    std::int32_t run_start = s.column;
+    for (std::int32_t column = s.column;; ++column) {
+      if (column >= f.column) {
+        widen_record(record, run_start);
+        widen_record(record, column);
+        return;
+      }
+      if (decision > 0) {
+        widen_record(record, run_start);
+        widen_record(record, column);
+        run_start = column + 1;
+        record += step;
+        decision += diagonal;
+      } else {
+        decision += straight;
+      }
+    }
+  }
+  const PixelPoint s = q.row < p.row ? q : p;
+  const PixelPoint f = q.row < p.row ? p : q;
+  const std::int32_t step = s.column <= f.column ? 1 : -1;
+  const std::int32_t straight = 2 * adx;
+  const std::int32_t diagonal = 2 * adx - 2 * ady;
+  std::int32_t decision = 2 * adx - ady;
+  std::int32_t column = s.column;
+  platform::BlockByte* record = t.records + 4 * (s.row - t.first_row);
+  for (std::int32_t n = 0;; ++n, record += 4) {
+    widen_record(record, column);
+    if (n >= ady) return;
+    if (decision > 0) {
+      column += step;
+      decision += diagonal;
+    } else {
+      decision += straight;
+    }
+  }
+}
+
 }  // namespace
 
 PixelPoint map_corner(const Driver& d, state::Point p) {
@@ -127,7 +201,16 @@ PixelPoint map_corner(const Driver& d, state::Point p) {
           map_offset(d, std::int32_t{p.y} - w.ymin) + d.state.offset.y};
 }
 
-void scan_edge(SpanTable& t, PixelPoint p, PixelPoint q) {
+void scan_edge(SpanTable& table, PixelPoint p, PixelPoint q) {
+  // The records are bytes, and a store to them could change the table's own fields for
+  // all the compiler knows: a copy keeps those in registers through the walk.
+  SpanTable t = table;
+  if constexpr (platform::kRoomForFastPaths) {
+    if (walk_within(t, p, q)) {
+      walk_unchecked(t, p, q);
+      return;
+    }
+  }
   const std::int32_t adx = abs32(q.column - p.column);
   const std::int32_t ady = abs32(q.row - p.row);
   if (adx == ady) {  // diagonal, or a single point: from the upper end down
