@@ -109,7 +109,8 @@ void disc_cut(const Driver& d, std::int16_t x, std::int16_t y, const DiscPlace& 
 
 }  // namespace
 
-DiscPlace place_disc(const Driver& d, std::int16_t x, std::int16_t y, std::int16_t r) {
+// place_disc's body: in line in the host's filled_circle, called in the real image's.
+[[gnu::always_inline]] inline DiscPlace locate_disc(const Driver& d, std::int16_t x, std::int16_t y, std::int16_t r) {
   const state::ClipWindow& w = d.state.window;
   DiscPlace place;
   place.z = effective_zoom(d);
@@ -131,6 +132,8 @@ DiscPlace place_disc(const Driver& d, std::int16_t x, std::int16_t y, std::int16
   return place;
 }
 
+DiscPlace place_disc(const Driver& d, std::int16_t x, std::int16_t y, std::int16_t r) { return locate_disc(d, x, y, r); }
+
 void filled_circle(Driver& d, std::int16_t x, std::int16_t y, std::int16_t r) {
   d.state.current = {x, y};
   const state::ClipWindow& w = d.state.window;
@@ -140,7 +143,7 @@ void filled_circle(Driver& d, std::int16_t x, std::int16_t y, std::int16_t r) {
   // Zero draws nothing; a negative radius has no meaning and draws nothing either.
   if (r <= 0) return;
 
-  const DiscPlace place = place_disc(d, x, y, r);
+  const DiscPlace place = platform::kRoomForFastPaths ? locate_disc(d, x, y, r) : place_disc(d, x, y, r);
   const std::int32_t z = place.z;
   std::int32_t last_p = 0;  // the last row pair drawn, for CurrentPoint
   std::int32_t last_q = 0;
