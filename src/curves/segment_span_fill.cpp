@@ -67,9 +67,12 @@ void meet_disc(const Driver& d, SpanTable& t, state::Point centre, std::int32_t 
       std::int32_t left;
       std::int32_t right;
       if (place.exact) {
-        row = place.row + side * p;
-        left = place.column - q;
-        right = place.column + q;
+        // In 16 bits, as map_row and map_column give them.
+        row = wrap16(place.row + side * p);
+        const std::int16_t lo_column = wrap16(place.column - q);
+        const std::int16_t hi_column = wrap16(place.column + q);
+        left = min32(lo_column, hi_column);
+        right = max32(lo_column, hi_column);
       } else {
         const std::int16_t world_row = wrap16(centre.y + side * p * z);
         if (world_row < w.ymin || world_row > w.ymax) continue;

@@ -282,6 +282,8 @@ Setting random_setting(std::mt19937& gen) {
   s.height = w16(height(gen));
   s.offset_x = w16(offset(gen));
   s.offset_y = w16(offset(gen));
+  // Now and then a screen offset near 32767, where mapped columns wrap at 16 bits.
+  if (zoom(gen) == 1 && bit(gen) == 1) s.offset_x = w16(32767 - s.width + offset(gen));
   s.xor_mode = bit(gen) == 1;
   return s;
 }
