@@ -6,6 +6,7 @@
 
 #include <doz/platform/display.h>
 #include "raster/frame_buffer.h"
+#include "raster/span_fill.h"
 
 namespace doz::curves {
 
@@ -41,6 +42,15 @@ template <class Pair>
   }
 }
 
+// The whole bytes of a large disc's row pair, out of line so that the small discs' row
+// pairs stay small enough to be compiled in line.
+template <class Op>
+[[gnu::noinline]] void write_whole_bytes(platform::DisplayByte* below, platform::DisplayByte* above,
+                                         std::uint32_t count) {
+  raster::WholeBytes<Op>::write(below, static_cast<std::uint16_t>(count));
+  raster::WholeBytes<Op>::write(above, static_cast<std::uint16_t>(count));
+}
+
 // Row pair (p, q) of a disc whose centre pixel is (column, row), every pixel of both
 // spans on the screen: columns column - q to column + q of rows row + p and row - p,
 // each byte combined by Op with the masks of the edge tables. For p = 0 both spans are
@@ -66,9 +76,18 @@ template <class Op>
   }
   Op::apply(below[first], left_mask);
   Op::apply(above[first], left_mask);
-  for (std::uint32_t i = first + 1; i < last; ++i) {
-    Op::apply(below[i], 0xFF);
-    Op::apply(above[i], 0xFF);
+  // A small disc's spans have at most two whole bytes: written in line, where a loop
+  // of them would be compiled into calls of memset.
+  const std::uint32_t whole = last - first - 1;
+  if (whole > 2) {
+    write_whole_bytes<Op>(below + first + 1, above + first + 1, whole);
+  } else if (whole != 0) {
+    Op::apply(below[first + 1], 0xFF);
+    Op::apply(above[first + 1], 0xFF);
+    if (whole == 2) {
+      Op::apply(below[first + 2], 0xFF);
+      Op::apply(above[first + 2], 0xFF);
+    }
   }
   Op::apply(below[last], right_mask);
   Op::apply(above[last], right_mask);

@@ -56,7 +56,7 @@ void disc_on_screen(platform::DisplayByte* fb, std::int32_t column, std::int32_t
                     std::int32_t& last_p, std::int32_t& last_q) {
   std::int32_t lp = 0;
   std::int32_t lq = 0;
-  for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) {
+  for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
     write_row_pair<Op>(fb, column, row, p, q);
     lp = p;
     lq = q;
