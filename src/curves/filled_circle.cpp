@@ -122,9 +122,12 @@ void disc_cut(const Driver& d, std::int16_t x, std::int16_t y, const DiscPlace& 
   if (!place.inside) return place;
   // Where the mapping is exactly v / ZoomFactor over the disc no span needs mapping:
   // span (p, q) is the centre's pixel moved by p rows and q columns.
-  place.exact = d.state.zoom == 1 || d.state.zoom_table == 0 ||
-                (d.state.table_zoom == d.state.zoom && std::int32_t{x} + reach - w.xmin < state::zoom_span(d) &&
-                 std::int32_t{y} + reach - w.ymin < state::zoom_span(d));
+  if (d.state.zoom == 1 || d.state.zoom_table == 0) {
+    place.exact = true;
+  } else if (d.state.table_zoom == d.state.zoom) {
+    const std::int32_t span = state::zoom_span(d);
+    place.exact = std::int32_t{x} + reach - w.xmin < span && std::int32_t{y} + reach - w.ymin < span;
+  }
   place.column = std::int32_t{state::zoom_map(d, static_cast<std::uint16_t>(x - w.xmin))} + d.state.offset.x;
   place.row = std::int32_t{state::zoom_map(d, static_cast<std::uint16_t>(y - w.ymin))} + d.state.offset.y;
   place.on_screen = place.exact && place.column - place.rp >= 0 && place.column + place.rp <= raster::kLastColumn &&
