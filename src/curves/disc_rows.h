@@ -1,6 +1,6 @@
 // The filled circle's midpoint recurrence as one template, handing each row pair (p, q)
 // to its caller in order, and the direct writer of a row pair on the screen. Used by
-// filled_circle, obround's filled path and the segment span fill's meet_disc.
+// filled_circle and by the segment span fill's meet_disc.
 #pragma once
 #include <cstdint>
 
