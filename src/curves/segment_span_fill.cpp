@@ -93,6 +93,20 @@ void meet_disc(const Driver& d, SpanTable& t, state::Point centre, std::int32_t 
       meet_span(t, row, left, right);
     }
   };
+  if constexpr (platform::kRoomForFastPaths) {
+    // The exact case on its own, each row pair in line (the image keeps one copy).
+    if (place.exact) {
+      for_each_row_pair(place.rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+        const std::int16_t lo_column = wrap16(place.column - q);
+        const std::int16_t hi_column = wrap16(place.column + q);
+        const std::int32_t left = min32(lo_column, hi_column);
+        const std::int32_t right = max32(lo_column, hi_column);
+        meet_span(t, wrap16(place.row - p), left, right);
+        meet_span(t, wrap16(place.row + p), left, right);
+      });
+      return;
+    }
+  }
   // The recurrence of filled_circle, one row pair per span pair it draws.
   for_each_row_pair(place.rp, row_pair);
 }
