@@ -1,5 +1,5 @@
-// The figures of a circuit board (small filled circles, filled obrounds, rounded thick
-// segments in general directions) against plain forms built from world lines,
+// The figures of a circuit board (small filled circles, filled obrounds, thick segments
+// axis-parallel and in general directions) against plain forms built from world lines,
 // rectangle fills and a pixel-at-a-time model of the span fill, over seeded random
 // settings: zoom 1 to 4, both write modes, figures inside the window, cut by it and
 // partly off the screen. All of display memory and the current point must agree.
@@ -205,6 +205,22 @@ void plain_general_segment(Driver& d, std::int16_t x1, std::int16_t y1, std::int
   d.state.current = {x2, y2};
 }
 
+// thick_segment horizontal (also of zero length) or vertical, filled: one rectangle, and
+// with rounded ends the discs at the end point, then at the start point.
+void plain_axis_segment(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, int width,
+                        bool rounded) {
+  const int h = (width | 1) >> 1;
+  const bool horizontal = y1 == y2;
+  const Point a = horizontal ? Point{x1, w16(y1 + h)} : Point{w16(x1 - h), y1};
+  const Point e = horizontal ? Point{x2, w16(y1 - h)} : Point{w16(x1 + h), y2};
+  raster::fill_rect(d, std::min(a.x, e.x), std::min(a.y, e.y), std::max(a.x, e.x), std::max(a.y, e.y));
+  if (rounded && h >= 2) {
+    plain_disc(d, x2, y2, w16(h), zoom_of(d));
+    plain_disc(d, x1, y1, w16(h), zoom_of(d));
+  }
+  d.state.current = {x2, y2};
+}
+
 // obround, filled: a disc, or the rectangle between the two half discs and the discs.
 void plain_filled_obround(Driver& d, std::int16_t x, std::int16_t y, std::int16_t a, std::int16_t b) {
   d.state.current = {x, y};
@@ -348,6 +364,27 @@ TEST_F(BoardFigures, GeneralSegmentsDrawWhatThePlainFormDraws) {
     ++compared;
   }
   EXPECT_GT(compared, 1400);
+}
+
+TEST_F(BoardFigures, AxisParallelSegmentsDrawWhatThePlainFormDraws) {
+  std::mt19937 gen(18);
+  std::uniform_int_distribution<int> length(0, 120), width(0, 16), bit(0, 1), sub(0, 3);
+  for (int i = 0; i < 1500; ++i) {
+    const Setting s = random_setting(gen);
+    std::uniform_int_distribution<int> cx(s.xmin - 40 * s.zoom, s.xmin + (s.width + 40) * s.zoom),
+        cy(s.ymin - 40 * s.zoom, s.ymin + (s.height + 40) * s.zoom);
+    const std::int16_t x1 = w16(cx(gen)), y1 = w16(cy(gen));
+    const int run = (bit(gen) ? 1 : -1) * (length(gen) * s.zoom + sub(gen));
+    const bool horizontal = bit(gen) == 1;
+    const std::int16_t x2 = horizontal ? w16(x1 + run) : x1, y2 = horizontal ? y1 : w16(y1 + run);
+    const int wd = width(gen) * s.zoom + sub(gen);
+    const bool rounded = bit(gen) == 1;
+    EXPECT_TRUE(same_drawing(
+        s, [&](Driver& d) { curves::thick_segment(d, x1, y1, x2, y2, w16(wd), rounded ? 2 : 1); },
+        [&](Driver& d) { plain_axis_segment(d, x1, y1, x2, y2, wd, rounded); }))
+        << "segment " << x1 << " " << y1 << " " << x2 << " " << y2 << " w " << wd << (rounded ? " rounded" : "")
+        << describe(s);
+  }
 }
 
 }  // namespace
