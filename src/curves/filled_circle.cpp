@@ -1,13 +1,17 @@
 // filled_circle: the midpoint recurrence in pixel units, each octant step handing one
 // or two row pairs to the world line routine, which clips and maps every span; a disc
-// wholly inside the window skips the clipping, and one wholly on the screen the mapping.
+// wholly inside the window skips the clipping, and one wholly on the screen the mapping
+// (on the host its spans are written straight into display memory).
 #include "curves/filled_circle.h"
 
 #include <doz/lines/line_mode.h>
 #include <doz/lines/world_lines.h>
 #include "curves/arith.h"
+#include "curves/disc_rows.h"
 #include "curves/zoom.h"
+#include "lines/line_walk.h"
 #include "lines/world_segment.h"
+#include "raster/span_fill.h"
 #include "raster/frame_buffer.h"
 #include "state/mapping.h"
 #include "state/zoom_span.h"
@@ -44,7 +48,94 @@ void row_pair_on_screen(Driver& d, std::int32_t column, std::int32_t row, std::i
   d.line_mode->span(d, left, right, static_cast<std::int16_t>(row - p));
 }
 
+// The same disc with every row pair written straight into display memory under Op:
+// one choice of the write mode per disc instead of a call per span. Leaves the last
+// pair in last_p, last_q.
+template <class Op>
+void disc_on_screen(platform::DisplayByte* fb, std::int32_t column, std::int32_t row, std::int32_t rp,
+                    std::int32_t& last_p, std::int32_t& last_q) {
+  std::int32_t lp = 0;
+  std::int32_t lq = 0;
+  for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+    write_row_pair<Op>(fb, column, row, p, q);
+    lp = p;
+    lq = q;
+  });
+  last_p = lp;
+  last_q = lq;
+}
+
+// A disc the window cuts, or that reaches off the screen, under Op: each row pair as
+// row_pair draws it through line, without the calls. A span [lo, hi] (either order, as
+// the 16-bit sums leave them) in a world row of the window is cut to the window's
+// columns and mapped; its pixel row, if within display memory's 352 rows, gets the
+// columns on the screen. The last pair goes to last_p, last_q.
+template <class Op>
+void disc_cut(const Driver& d, std::int16_t x, std::int16_t y, const DiscPlace& place, std::int32_t& last_p,
+              std::int32_t& last_q) {
+  const state::ClipWindow& w = d.state.window;
+  platform::DisplayByte* fb = d.fb;
+  const std::int32_t z = place.z;
+  auto span = [&](std::int16_t world_row, std::int32_t left, std::int32_t right) {
+    if (world_row < w.ymin || world_row > w.ymax) return;
+    const auto row = static_cast<std::uint16_t>(state::map_row(d, world_row));
+    if (row > lines::kLastAddressableRow || right < 0 || left > raster::kLastColumn) return;
+    raster::fill_span<Op>(fb + raster::RowTable[row], static_cast<std::int16_t>(left < 0 ? 0 : left),
+                          static_cast<std::int16_t>(right > raster::kLastColumn ? raster::kLastColumn : right));
+  };
+  std::int32_t lp = 0;
+  std::int32_t lq = 0;
+  for_each_row_pair(place.rp, [&](std::int32_t p, std::int32_t q) {
+    lp = p;
+    lq = q;
+    std::int16_t lo = wrap16(x - q * z);
+    std::int16_t hi = wrap16(x + q * z);
+    if (lo > hi) {
+      const std::int16_t swap = lo;
+      lo = hi;
+      hi = swap;
+    }
+    if (lo > w.xmax || hi < w.xmin) return;
+    const std::int32_t a = state::map_column(d, lo < w.xmin ? w.xmin : lo);
+    const std::int32_t b = state::map_column(d, hi > w.xmax ? w.xmax : hi);
+    const std::int32_t left = min32(a, b);
+    const std::int32_t right = max32(a, b);
+    span(wrap16(y + p * z), left, right);
+    span(wrap16(y - p * z), left, right);
+  });
+  last_p = lp;
+  last_q = lq;
+}
+
 }  // namespace
+
+// place_disc's body: in line in the host's filled_circle, called in the real image's.
+[[gnu::always_inline]] inline DiscPlace locate_disc(const Driver& d, std::int16_t x, std::int16_t y, std::int16_t r) {
+  const state::ClipWindow& w = d.state.window;
+  DiscPlace place;
+  place.z = effective_zoom(d);
+  place.rp = r / place.z;
+  // The disc's world extent, without wrap-around: wholly inside, no span needs clipping.
+  const std::int32_t reach = place.rp * place.z;
+  place.inside = std::int32_t{x} - reach >= w.xmin && std::int32_t{x} + reach <= w.xmax &&
+                 std::int32_t{y} - reach >= w.ymin && std::int32_t{y} + reach <= w.ymax;
+  if (!place.inside) return place;
+  // Where the mapping is exactly v / ZoomFactor over the disc no span needs mapping:
+  // span (p, q) is the centre's pixel moved by p rows and q columns.
+  if (d.state.zoom == 1 || d.state.zoom_table == 0) {
+    place.exact = true;
+  } else if (d.state.table_zoom == d.state.zoom) {
+    const std::int32_t span = state::zoom_span(d);
+    place.exact = std::int32_t{x} + reach - w.xmin < span && std::int32_t{y} + reach - w.ymin < span;
+  }
+  place.column = std::int32_t{state::zoom_map(d, static_cast<std::uint16_t>(x - w.xmin))} + d.state.offset.x;
+  place.row = std::int32_t{state::zoom_map(d, static_cast<std::uint16_t>(y - w.ymin))} + d.state.offset.y;
+  place.on_screen = place.exact && place.column - place.rp >= 0 && place.column + place.rp <= raster::kLastColumn &&
+                    place.row - place.rp >= 0 && place.row + place.rp <= raster::kLastRow;
+  return place;
+}
+
+DiscPlace place_disc(const Driver& d, std::int16_t x, std::int16_t y, std::int16_t r) { return locate_disc(d, x, y, r); }
 
 void filled_circle(Driver& d, std::int16_t x, std::int16_t y, std::int16_t r) {
   d.state.current = {x, y};
@@ -55,59 +146,32 @@ void filled_circle(Driver& d, std::int16_t x, std::int16_t y, std::int16_t r) {
   // Zero draws nothing; a negative radius has no meaning and draws nothing either.
   if (r <= 0) return;
 
-  const std::int32_t z = effective_zoom(d);
-  const std::int32_t rp = r / z;  // the radius in pixels
-  // The disc's world extent, without wrap-around: wholly inside, no span needs clipping.
-  const std::int32_t reach = rp * z;
-  const bool inside = std::int32_t{x} - reach >= w.xmin && std::int32_t{x} + reach <= w.xmax &&
-                      std::int32_t{y} - reach >= w.ymin && std::int32_t{y} + reach <= w.ymax;
-  // An inside disc whose pixels are all on the screen needs no mapping per span where
-  // the mapping is exactly v / ZoomFactor over the disc (always at zoom 1; at other
-  // factors within the part of the ZoomTable that set_zoom built): span (p, q) is then
-  // the centre's pixel moved by p rows and q columns.
-  const bool exact = d.state.zoom == 1 || d.state.zoom_table == 0 ||
-                     (d.state.table_zoom == d.state.zoom && std::int32_t{x} + reach - w.xmin < state::zoom_span(d) &&
-                      std::int32_t{y} + reach - w.ymin < state::zoom_span(d));
-  const std::int32_t column =
-      inside ? std::int32_t{state::zoom_map(d, static_cast<std::uint16_t>(x - w.xmin))} + d.state.offset.x : 0;
-  const std::int32_t row =
-      inside ? std::int32_t{state::zoom_map(d, static_cast<std::uint16_t>(y - w.ymin))} + d.state.offset.y : 0;
-  const bool on_screen = inside && exact && column - rp >= 0 && column + rp <= raster::kLastColumn &&
-                         row - rp >= 0 && row + rp <= raster::kLastRow;
+  const DiscPlace place = platform::kRoomForFastPaths ? locate_disc(d, x, y, r) : place_disc(d, x, y, r);
+  const std::int32_t z = place.z;
   std::int32_t last_p = 0;  // the last row pair drawn, for CurrentPoint
   std::int32_t last_q = 0;
-  auto pair = [&](std::int32_t p, std::int32_t q) {
-    if (on_screen) row_pair_on_screen(d, column, row, p, q);
-    else row_pair(d, x, y, p, q, z, inside);
+  if constexpr (platform::kRoomForFastPaths) {
+    if (place.on_screen) {
+      if (d.write_mode == raster::WriteMode::Or)
+        disc_on_screen<raster::OrOp>(d.fb, place.column, place.row, place.rp, last_p, last_q);
+      else
+        disc_on_screen<raster::XorOp>(d.fb, place.column, place.row, place.rp, last_p, last_q);
+    } else if (d.write_mode == raster::WriteMode::Or) {
+      disc_cut<raster::OrOp>(d, x, y, place, last_p, last_q);
+    } else {
+      disc_cut<raster::XorOp>(d, x, y, place, last_p, last_q);
+    }
+    // Where line draws the spans it leaves CurrentPoint at the last one's end too.
+    d.state.current = {wrap16(x + last_q * z), wrap16(y - last_p * z)};
+    return;
+  }
+  for_each_row_pair(place.rp, [&](std::int32_t p, std::int32_t q) {
+    if (place.on_screen) row_pair_on_screen(d, place.column, place.row, p, q);
+    else row_pair(d, x, y, p, q, z, place.inside);
     last_p = p;
     last_q = q;
-  };
-  // The recurrence runs in 32 bits: its 16-bit form overflows for radii above about
-  // 16000 pixels, and in 32 bits it gives the same values wherever 16 bits suffice.
-  std::int32_t px = 0;
-  std::int32_t py = rp;
-  std::int32_t decision = 1 - rp;
-  std::int32_t e = 1;  // raised before use: the first straight increment is 3
-  std::int32_t s = 1 - 2 * rp;  // and the first diagonal increment 5 - 2rp
-  for (;;) {
-    pair(px, py);
-    e += 2;
-    if (decision < 0) {
-      s += 2;
-      decision += e;
-    } else {
-      // The rows at +-py are drawn only as py is about to fall, with the widest px.
-      pair(py, px);
-      s += 4;
-      decision += s;
-      --py;
-    }
-    ++px;
-    if (px < py) continue;
-    if (px == py) pair(px, py);
-    break;
-  }
-  if (inside) d.state.current = {wrap16(x + last_q * z), wrap16(y - last_p * z)};
+  });
+  if (place.inside) d.state.current = {wrap16(x + last_q * z), wrap16(y - last_p * z)};
 }
 
 }  // namespace doz::curves

@@ -7,10 +7,13 @@
 
 #include <doz/lines/line_mode.h>
 #include "curves/arith.h"
+#include "curves/disc_rows.h"
+#include "curves/filled_circle.h"
 #include "curves/zoom.h"
 #include "lines/clip_line.h"
 #include "lines/screen_line.h"
 #include "raster/frame_buffer.h"
+#include "raster/span_fill.h"
 #include "state/mapping.h"
 
 namespace doz::curves {
@@ -53,47 +56,157 @@ void meet_span(SpanTable& t, std::int32_t row, std::int32_t left, std::int32_t r
 // window, then mapped), so that body and disc leave no gap between them.
 void meet_disc(const Driver& d, SpanTable& t, state::Point centre, std::int32_t radius) {
   const state::ClipWindow& w = d.state.window;
-  const std::int32_t z = effective_zoom(d);
+  // A disc wholly inside the window and mapped exactly has its spans at the centre's
+  // pixel moved by p rows and q columns, as filled_circle draws them; the spans of
+  // others are clipped and mapped one by one.
+  const DiscPlace place = place_disc(d, centre.x, centre.y, static_cast<std::int16_t>(radius));
+  const std::int32_t z = place.z;
   auto row_pair = [&](std::int32_t p, std::int32_t q) {
     for (std::int32_t side = -1; side <= 1; side += 2) {
-      const std::int16_t world_row = wrap16(centre.y + side * p * z);
-      if (world_row < w.ymin || world_row > w.ymax) continue;
-      std::int16_t lo = wrap16(centre.x - q * z);
-      std::int16_t hi = wrap16(centre.x + q * z);
-      if (lo > hi) {
-        const std::int16_t swap = lo;
-        lo = hi;
-        hi = swap;
+      std::int32_t row;
+      std::int32_t left;
+      std::int32_t right;
+      if (place.exact) {
+        // In 16 bits, as map_row and map_column give them.
+        row = wrap16(place.row + side * p);
+        const std::int16_t lo_column = wrap16(place.column - q);
+        const std::int16_t hi_column = wrap16(place.column + q);
+        left = min32(lo_column, hi_column);
+        right = max32(lo_column, hi_column);
+      } else {
+        const std::int16_t world_row = wrap16(centre.y + side * p * z);
+        if (world_row < w.ymin || world_row > w.ymax) continue;
+        std::int16_t lo = wrap16(centre.x - q * z);
+        std::int16_t hi = wrap16(centre.x + q * z);
+        if (lo > hi) {
+          const std::int16_t swap = lo;
+          lo = hi;
+          hi = swap;
+        }
+        if (lo > w.xmax || hi < w.xmin) continue;
+        const std::int32_t lo_column = state::map_column(d, lo < w.xmin ? w.xmin : lo);
+        const std::int32_t hi_column = state::map_column(d, hi > w.xmax ? w.xmax : hi);
+        row = state::map_row(d, world_row);
+        left = min32(lo_column, hi_column);
+        right = max32(lo_column, hi_column);
       }
-      if (lo > w.xmax || hi < w.xmin) continue;
-      const std::int32_t left = state::map_column(d, lo < w.xmin ? w.xmin : lo);
-      const std::int32_t right = state::map_column(d, hi > w.xmax ? w.xmax : hi);
-      meet_span(t, state::map_row(d, world_row), min32(left, right), max32(left, right));
+      meet_span(t, row, left, right);
     }
   };
-  // The recurrence of filled_circle, one row pair per span pair it draws.
-  const std::int32_t rp = radius / z;
-  std::int32_t px = 0;
-  std::int32_t py = rp;
-  std::int32_t decision = 1 - rp;
-  std::int32_t e = 1;
-  std::int32_t s = 1 - 2 * rp;
-  for (;;) {
-    row_pair(px, py);
-    e += 2;
-    if (decision < 0) {
-      s += 2;
-      decision += e;
-    } else {
-      row_pair(py, px);
-      s += 4;
-      decision += s;
-      --py;
+  if constexpr (platform::kRoomForFastPaths) {
+    // The exact case on its own, each row pair in line (the image keeps one copy).
+    if (place.exact) {
+      for_each_row_pair(place.rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+        const std::int16_t lo_column = wrap16(place.column - q);
+        const std::int16_t hi_column = wrap16(place.column + q);
+        const std::int32_t left = min32(lo_column, hi_column);
+        const std::int32_t right = max32(lo_column, hi_column);
+        meet_span(t, wrap16(place.row - p), left, right);
+        meet_span(t, wrap16(place.row + p), left, right);
+      });
+      return;
     }
-    ++px;
-    if (px < py) continue;
-    if (px == py) row_pair(px, py);
-    break;
+  }
+  // The recurrence of filled_circle, one row pair per span pair it draws.
+  for_each_row_pair(place.rp, row_pair);
+}
+
+// Records first to last of the table, each row with something recorded and on the
+// screen clamped to the screen's columns and handed to span(left, right, row): on one
+// of the screen's rows, within its columns, so the span needs no tests.
+template <class Span>
+[[gnu::always_inline]] inline void draw_rows(const SpanTable& t, std::int32_t first, std::int32_t last, Span&& span) {
+  for (std::int32_t i = first; i <= last; ++i) {
+    std::int16_t left;
+    std::int16_t right;
+    if (!span_of(t, i, left, right)) continue;
+    if (left > raster::kLastColumn || right < 0) continue;
+    if (left < 0) left = 0;
+    if (right > raster::kLastColumn) right = raster::kLastColumn;
+    span(left, right, t.first_row + i);
+  }
+}
+
+// The same rows written straight into display memory under Op: one choice of the
+// write mode per figure instead of a call per row.
+template <class Op>
+void draw_rows(platform::DisplayByte* fb, const SpanTable& t, std::int32_t first, std::int32_t last) {
+  draw_rows(t, first, last, [fb](std::int16_t left, std::int16_t right, std::int32_t row) {
+    raster::fill_span<Op>(fb + raster::RowTable[static_cast<std::uint32_t>(row)], left, right);
+  });
+}
+
+// Every row from p to q has a record and every column lies in -1 ... 720: the walk
+// needs neither the row test nor the clamp of record_span_point.
+[[maybe_unused]] bool walk_within(const SpanTable& t, PixelPoint p, PixelPoint q) {
+  return min32(p.row, q.row) >= t.first_row && max32(p.row, q.row) < t.first_row + t.count &&
+         min32(p.column, q.column) >= -1 && max32(p.column, q.column) <= 720;
+}
+
+// Widens one record to include column c.
+[[gnu::always_inline]] inline void widen_record(platform::BlockByte* record, std::int32_t c) {
+  const auto v = static_cast<std::int16_t>(c);
+  if (v < load16(record)) store16(record, v);
+  if (v > load16(record + 2)) store16(record + 2, v);
+}
+
+// scan_edge's walk for an edge that walk_within accepts, the record of the row in hand
+// reached by steps of one record: the same pixels, recorded into the same rows. An
+// x-major walk's pixels in one row form a run, whose two ends widen the record as every
+// pixel of it would.
+[[maybe_unused]] void walk_unchecked(const SpanTable& t, PixelPoint p, PixelPoint q) {
+  const std::int32_t adx = abs32(q.column - p.column);
+  const std::int32_t ady = abs32(q.row - p.row);
+  if (adx == ady) {
+    const PixelPoint s = p.row <= q.row ? p : q;
+    const std::int32_t step = (q.column - p.column) == (q.row - p.row) ? 1 : -1;
+    platform::BlockByte* record = t.records + 4 * (s.row - t.first_row);
+    for (std::int32_t i = 0; i <= ady; ++i, record += 4) widen_record(record, s.column + i * step);
+    return;
+  }
+  if (adx > ady) {
+    const PixelPoint s = q.column < p.column ? q : p;
+    const PixelPoint f = q.column < p.column ? p : q;
+    const std::int32_t step = s.row <= f.row ? 4 : -4;  // [bytes]: one record
+    const std::int32_t straight = 2 * ady;
+    const std::int32_t diagonal = 2 * ady - 2 * adx;
+    std::int32_t decision = 2 * ady - adx;
+    platform::BlockByte* record = t.records + 4 * (s.row - t.first_row);
+    std::int32_t run_start = s.column;
+    for (std::int32_t column = s.column;; ++column) {
+      if (column >= f.column) {
+        widen_record(record, run_start);
+        widen_record(record, column);
+        return;
+      }
+      if (decision > 0) {
+        widen_record(record, run_start);
+        widen_record(record, column);
+        run_start = column + 1;
+        record += step;
+        decision += diagonal;
+      } else {
+        decision += straight;
+      }
+    }
+  }
+  const PixelPoint s = q.row < p.row ? q : p;
+  const PixelPoint f = q.row < p.row ? p : q;
+  const std::int32_t step = s.column <= f.column ? 1 : -1;
+  const std::int32_t straight = 2 * adx;
+  const std::int32_t diagonal = 2 * adx - 2 * ady;
+  std::int32_t decision = 2 * adx - ady;
+  std::int32_t column = s.column;
+  platform::BlockByte* record = t.records + 4 * (s.row - t.first_row);
+  for (std::int32_t n = 0;; ++n, record += 4) {
+    widen_record(record, column);
+    if (n >= ady) return;
+    if (decision > 0) {
+      column += step;
+      decision += diagonal;
+    } else {
+      decision += straight;
+    }
   }
 }
 
@@ -105,7 +218,16 @@ PixelPoint map_corner(const Driver& d, state::Point p) {
           map_offset(d, std::int32_t{p.y} - w.ymin) + d.state.offset.y};
 }
 
-void scan_edge(SpanTable& t, PixelPoint p, PixelPoint q) {
+void scan_edge(SpanTable& table, PixelPoint p, PixelPoint q) {
+  // The records are bytes, and a store to them could change the table's own fields for
+  // all the compiler knows: a copy keeps those in registers through the walk.
+  SpanTable t = table;
+  if constexpr (platform::kRoomForFastPaths) {
+    if (walk_within(t, p, q)) {
+      walk_unchecked(t, p, q);
+      return;
+    }
+  }
   const std::int32_t adx = abs32(q.column - p.column);
   const std::int32_t ady = abs32(q.row - p.row);
   if (adx == ady) {  // diagonal, or a single point: from the upper end down
@@ -184,16 +306,14 @@ bool span_fill(Driver& d, state::Point a, state::Point b, state::Point c, state:
   // Rows are the window's rows on screen; columns reach to the screen's edges.
   const std::int32_t first = max32(0, -t.first_row);
   const std::int32_t last = min32(t.count - 1, raster::kLastRow - t.first_row);
-  for (std::int32_t i = first; i <= last; ++i) {
-    std::int16_t left;
-    std::int16_t right;
-    if (!span_of(t, i, left, right)) continue;
-    if (left > raster::kLastColumn || right < 0) continue;
-    if (left < 0) left = 0;
-    if (right > raster::kLastColumn) right = raster::kLastColumn;
-    // Clamped to the screen's columns, on one of its rows: no tests needed.
-    d.line_mode->span(d, left, right, static_cast<std::int16_t>(t.first_row + i));
+  if constexpr (platform::kRoomForFastPaths) {
+    if (d.write_mode == raster::WriteMode::Or) draw_rows<raster::OrOp>(d.fb, t, first, last);
+    else draw_rows<raster::XorOp>(d.fb, t, first, last);
+    return true;
   }
+  draw_rows(t, first, last, [&d](std::int16_t left, std::int16_t right, std::int32_t row) {
+    d.line_mode->span(d, left, right, static_cast<std::int16_t>(row));
+  });
   return true;
 }
 

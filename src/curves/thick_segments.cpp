@@ -4,10 +4,12 @@
 #include <doz/curves/thick_segments.h>
 
 #include <doz/lines/world_lines.h>
+#include <doz/platform/display.h>
 #include <doz/raster/rectangles.h>
 #include "curves/arith.h"
 #include "curves/diagonal_band.h"
 #include "curves/filled_circle.h"
+#include "curves/rounded_bar.h"
 #include "curves/segment_span_fill.h"
 #include "curves/span_table.h"
 
@@ -146,6 +148,12 @@ void thick_segment_odd(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t
   bool body_drawn = true;
   switch (dir) {
     case Direction::Horizontal:
+      // On the host, in OR mode, a rounded bar on the screen as one figure.
+      if (platform::kRoomForFastPaths && style == SegmentStyle::Rounded && h >= 2 && rounded_bar(d, x1, x2, y1, h)) {
+        d.state.current = {x2, y2};
+        return;
+      }
+      [[fallthrough]];
     case Direction::Vertical:
       raster::fill_rect(d, a.x < e.x ? a.x : e.x, a.y < e.y ? a.y : e.y, a.x < e.x ? e.x : a.x,
                         a.y < e.y ? e.y : a.y);

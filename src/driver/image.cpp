@@ -34,23 +34,6 @@ void write_image(platform::Memory& memory, std::uint16_t code_segment) {
     memory.write8(data.plus(i), static_cast<std::uint8_t>(text::DeviceName[i]));
 }
 
-namespace {
-
-// For every offset of the code part, the operation whose routine starts there, or -1:
-// one lookup per call through the table instead of a search.
-constexpr auto kOperationAt = [] {
-  std::array<std::int8_t, kImage.code_bytes> at{};
-  for (auto& a : at) a = -1;
-  for (int i = kOperationCount - 1; i >= 0; --i) at[kImage.routine[i]] = static_cast<std::int8_t>(i);
-  return at;
-}();
-
-}  // namespace
-
-int operation_at(std::uint16_t code_offset) {
-  return code_offset < kOperationAt.size() ? kOperationAt[code_offset] : -1;
-}
-
 ImageFacts image_facts(const Driver& d) {
   return {d.code_segment, kImage.paragraphs(), kImage.notice_offset, kImage.table_offset};
 }

@@ -78,8 +78,20 @@ inline constexpr ImageLayout kImage = [] {
 // load address. The block must hold kImage.paragraphs() paragraphs.
 void write_image(platform::Memory& memory, std::uint16_t code_segment);
 
-// The operation whose routine starts at `code_offset` of the code part, or -1.
-int operation_at(std::uint16_t code_offset);
+// For every offset of the code part, the operation whose routine starts there, or -1:
+// one lookup per call through the table instead of a search.
+inline constexpr auto kOperationAt = [] {
+  std::array<std::int8_t, kImage.code_bytes> at{};
+  for (auto& a : at) a = -1;
+  for (int i = kOperationCount - 1; i >= 0; --i) at[kImage.routine[i]] = static_cast<std::int8_t>(i);
+  return at;
+}();
+
+// The operation whose routine starts at `code_offset` of the code part, or -1. In line:
+// every call through the table asks it.
+inline int operation_at(std::uint16_t code_offset) {
+  return code_offset < kOperationAt.size() ? kOperationAt[code_offset] : -1;
+}
 
 // Where the running image lies and what it tells the host: the simulated image takes
 // them from kImage, the real image from its link and its code segment register.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <doz/data/driver.h>
+#include <doz/platform/display.h>
 #include "raster/span_fill.h"
 #include "state/mapping.h"
 
@@ -67,6 +68,18 @@ template <class Op>
 template <class Op>
 void world_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   const state::ClipWindow& w = d.state.window;
+  // A single world point at zoom 1, a host's dot: inside the window it is the one
+  // pixel the rectangle path would set, found without the cut and the four edges.
+  if constexpr (platform::kRoomForFastPaths) {
+    if (x1 == x2 && y1 == y2 && d.state.zoom == 1) {
+      if (x1 < w.xmin || x1 > w.xmax || y1 < w.ymin || y1 > w.ymax) return;
+      const auto column = static_cast<std::int16_t>(x1 - w.xmin + d.state.offset.x);
+      const auto row = static_cast<std::int16_t>(y1 - w.ymin + d.state.offset.y);
+      if (static_cast<std::uint16_t>(column) <= kLastColumn && static_cast<std::uint16_t>(row) <= 351)
+        Op::apply(d.fb[byte_address(column, row)], BitMasks[column & 7]);
+      return;
+    }
+  }
   if (x1 > x2 || x1 > w.xmax || x2 < w.xmin) return;
   std::uint16_t a = low_index(x1, w.xmin), b = static_cast<std::uint16_t>(std::min(x2, w.xmax) - w.xmin);
   if (y1 > y2 || y1 > w.ymax || y2 < w.ymin) return;

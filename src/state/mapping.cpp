@@ -3,10 +3,6 @@
 
 namespace doz::state {
 
-std::uint16_t zoom_lookup(const Driver& d, std::uint16_t v) {
-  if (d.state.zoom_table == 0) return v;
-  if (v >= d.state.zoom_table_entries) return static_cast<std::uint16_t>(v / zoom_divisor(d));
-  return d.pc->memory().read16((std::uint32_t{d.state.zoom_table} << 4) + 2u * v);
-}
+std::uint16_t zoom_lookup(const Driver& d, std::uint16_t v) { return zoom_entry(d, v); }
 
 }  // namespace doz::state

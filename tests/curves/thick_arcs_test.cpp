@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include <doz/driver/write_mode_switch.h>
 #include <doz/state/state_ops.h>
 #include "curve_fixtures.h"
 #include "support/picture.h"
@@ -190,6 +191,37 @@ TEST(ThickArc, XorTwiceRestoresOverRandomArcs) {
     EXPECT_TRUE(testing::xor_twice_restores(rig, [&] { curves::thick_arc(rig.d(), xc, yc, xs, ys, xe, ye, r, w); }))
         << xc << " " << yc << " " << xs << " " << ys << " " << xe << " " << ye << " r " << r << " w " << w;
   }
+}
+
+// Only the screen rows an arc can reach get SpanTable records. A figure of arcs of every
+// size, at zooms 1 to 4, in windows reaching off the screen and near the ends of the
+// 16-bit range, drawn in OR then XOR mode, must give the picture the table of every
+// window row gave (its digest taken from that code).
+TEST(ThickArc, RowsOnlyWhereTheArcReachesKeepThePicture) {
+  std::mt19937 gen(41);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+  Rig rig(testing::with_zoom(4));
+  std::uint32_t digest = 2166136261u;
+  for (int figure = 0; figure < 40; ++figure) {
+    const auto z = static_cast<std::uint16_t>(pick(1, 4));
+    const int xmin = figure % 5 == 4 ? 32767 - 700 * z : pick(-3000, 3000);
+    const int ymin = figure % 5 == 3 ? -32768 : pick(-3000, 3000);
+    state::set_zoom(rig.d(), z);
+    state::set_clip_window(rig.d(), static_cast<std::int16_t>(xmin), static_cast<std::int16_t>(ymin),
+                           static_cast<std::int16_t>(xmin + pick(10, 700) * z),
+                           static_cast<std::int16_t>(ymin + pick(10, 360) * z));
+    state::set_screen_offset(rig.d(), static_cast<std::int16_t>(pick(-100, 300)), static_cast<std::int16_t>(pick(-100, 200)));
+    figure % 2 ? driver::set_xor_mode(rig.d()) : driver::set_or_mode(rig.d());
+    for (int arc = 0; arc < 25; ++arc) {
+      auto near = [&](int base, int reach) { return static_cast<std::int16_t>(base + pick(-reach, reach)); };
+      const std::int16_t xc = near(xmin + 300 * z, 500 * z), yc = near(ymin + 150 * z, 300 * z);
+      const std::int16_t xs = near(xc, 300), ys = near(yc, 300), xe = near(xc, 300), ye = near(yc, 300);
+      curves::thick_arc(rig.d(), xc, yc, xs, ys, xe, ye, static_cast<std::int16_t>(pick(1, 250) * z),
+                        static_cast<std::int16_t>(pick(0, 40) * z));
+    }
+    for (int i = 0; i < 0x8000; ++i) digest = (digest ^ rig.fb()[i]) * 16777619u;
+  }
+  EXPECT_EQ(digest, 3985201310u);
 }
 
 }  // namespace

@@ -30,6 +30,11 @@ TEST(Memory, WordsAreLittleEndianAndWrapAtOneMebibyte) {
   EXPECT_EQ(m.read8(0x2FFFF), 0xEF);
   EXPECT_EQ(m.read8(0x20000), 0xBE);
   EXPECT_EQ(m.read16(Far{0xFFFF, 0x2000}), 0xBEEF);
+  // FFFF:000F is the last byte of the mebibyte: its word ends at linear 0 (read in one
+  // piece whenever the offset does not wrap).
+  m.write8(0xFFFFF, 0x11);
+  m.write8(0x00000, 0x22);
+  EXPECT_EQ(m.read16(Far{0x000F, 0xFFFF}), 0x2211);
 }
 
 }  // namespace

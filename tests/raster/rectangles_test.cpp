@@ -179,6 +179,53 @@ TEST(Rectangles, MatchAPixelModelOnRandomCases) {
   }
 }
 
+// Single points take their own path at zoom 1: on each window edge and just outside
+// it, with offsets that put the window on the screen or partly off it, each of the
+// three operations under both write modes sets, clears or inverts exactly the pixel
+// the rectangle rule gives (or nothing), and writes nothing beside display memory.
+TEST(Rectangles, SinglePointsAtTheWindowEdgesAndOffTheScreen) {
+  Rig rig;
+  const std::uint32_t base = 0xB0000;
+  for (std::uint32_t a = base - 64; a < base; ++a) rig.memory().write8(a, 0x5A);
+  for (std::uint32_t a = base + 0x8000; a < base + 0x8000 + 64; ++a) rig.memory().write8(a, 0x5A);
+  for (int i = 0; i < 0x8000; ++i) rig.fb()[i] = static_cast<std::uint8_t>(i * 37);
+  std::vector<std::uint8_t> model(rig.fb(), rig.fb() + 0x8000);
+  struct Case {
+    int xmin, ymin, xmax, ymax, ox, oy;
+  };
+  const Case cases[] = {{-50, 20, 669, 367, 0, 0},     {100, -300, 140, 47, 679, 300},
+                        {0, 0, 719, 351, -5, -3},      {-32768, -32768, -32000, -32200, 715, 349},
+                        {32000, 32100, 32767, 32767, 0, 0}, {0, 0, 40, 40, 680, 312}};
+  for (const Case& c : cases) {
+    state::set_clip_window(rig.d(), static_cast<std::int16_t>(c.xmin), static_cast<std::int16_t>(c.ymin),
+                           static_cast<std::int16_t>(c.xmax), static_cast<std::int16_t>(c.ymax));
+    state::set_screen_offset(rig.d(), static_cast<std::int16_t>(c.ox), static_cast<std::int16_t>(c.oy));
+    for (int x : {c.xmin - 1, c.xmin, c.xmin + 1, c.xmax - 1, c.xmax, c.xmax + 1})
+      for (int y : {c.ymin - 1, c.ymin, c.ymax - 1, c.ymax, c.ymax + 1})
+        for (int op = 0; op < 4; ++op) {
+          const bool xor_mode = op == 3;
+          if (xor_mode) driver::set_xor_mode(rig.d());
+          const auto wx = static_cast<std::int16_t>(x), wy = static_cast<std::int16_t>(y);
+          if (op == 0) raster::clear_rect(rig.d(), wx, wy, wx, wy);
+          else if (op == 2) raster::invert_rect(rig.d(), wx, wy, wx, wy);
+          else raster::fill_rect(rig.d(), wx, wy, wx, wy);
+          driver::set_or_mode(rig.d());
+          const int column = x - c.xmin + c.ox, row = y - c.ymin + c.oy;
+          const bool drawn = x == wx && y == wy && x >= c.xmin && x <= c.xmax && y >= c.ymin && y <= c.ymax &&
+                             column >= 0 && column <= 719 && row >= 0 && row <= 351;
+          if (drawn) {
+            std::uint8_t& byte = model[static_cast<std::size_t>((row % 4) * 0x2000 + (row / 4) * 90 + column / 8)];
+            const auto bit = static_cast<std::uint8_t>(0x80 >> (column % 8));
+            byte = static_cast<std::uint8_t>(op == 0 ? byte & ~bit : op == 1 ? byte | bit : byte ^ bit);
+          }
+          ASSERT_TRUE(std::equal(model.begin(), model.end(), rig.fb()))
+              << "op " << op << " at (" << x << "," << y << ") window (" << c.xmin << "," << c.ymin << ")";
+        }
+  }
+  for (std::uint32_t a = base - 64; a < base; ++a) ASSERT_EQ(rig.memory().read8(a), 0x5A);
+  for (std::uint32_t a = base + 0x8000; a < base + 0x8000 + 64; ++a) ASSERT_EQ(rig.memory().read8(a), 0x5A);
+}
+
 // A window mapped partly off the screen must not make any fill write outside display
 // memory: the rectangle is cut at the screen's edges.
 TEST(Rectangles, MappedOffScreenIsCutAtTheScreen) {

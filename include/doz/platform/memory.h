@@ -34,6 +34,8 @@ class Memory {
   std::uint8_t read8(Far a) const { return read8(a.linear()); }
   void write8(Far a, std::uint8_t v) { write8(a.linear(), v); }
   std::uint16_t read16(Far a) const {
+    // Inside the segment the two bytes are neighbours in linear memory too: one read.
+    if (a.offset != 0xFFFF) return read16(a.linear());
     return static_cast<std::uint16_t>(read8(a) | (read8(a.plus(1)) << 8));
   }
   void write16(Far a, std::uint16_t v) {

@@ -1,0 +1,78 @@
+// The rounded bar in OR mode: the discs' row pairs written as the body's span widened
+// by q on both sides, then the body's rows beyond the discs. Called by
+// thick_segment_odd for horizontal segments with rounded ends, on the host only.
+#include "curves/rounded_bar.h"
+
+#include <doz/platform/display.h>
+#include "curves/arith.h"
+#include "curves/disc_rows.h"
+#include "curves/filled_circle.h"
+#include "raster/frame_buffer.h"
+#include "raster/span_fill.h"
+#include "state/mapping.h"
+
+namespace doz::curves {
+
+namespace {
+
+// filled_circle's rejection and radius tests passed, and its spans all on the screen.
+[[maybe_unused]] bool disc_on_screen(const Driver& d, std::int16_t x, std::int16_t y, std::int16_t r,
+                                     DiscPlace& place) {
+  const state::ClipWindow& w = d.state.window;
+  if (wrap16(x - r) > w.xmax || wrap16(x + r) < w.xmin || wrap16(y - r) > w.ymax || wrap16(y + r) < w.ymin ||
+      r <= 0)
+    return false;
+  place = place_disc(d, x, y, r);
+  return place.on_screen;
+}
+
+}  // namespace
+
+bool rounded_bar(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y, std::int32_t h) {
+  if constexpr (!platform::kRoomForFastPaths) {
+    (void)d, (void)x1, (void)x2, (void)y, (void)h;
+    return false;
+  } else {
+    if (d.write_mode != raster::WriteMode::Or) return false;
+    const state::ClipWindow& w = d.state.window;
+    // The body as fill_rect gets it, without wrap-around: inside the window, so that
+    // neither the cut at the window nor a wrapped corner comes into it.
+    const std::int32_t lo = min32(x1, x2);
+    const std::int32_t hi = max32(x1, x2);
+    if (lo < w.xmin || hi > w.xmax || y - h < w.ymin || y + h > w.ymax) return false;
+    const state::Point o = d.state.offset;
+    const std::int32_t left = state::zoom_map(d, static_cast<std::uint16_t>(lo - w.xmin)) + o.x;
+    const std::int32_t right = state::zoom_map(d, static_cast<std::uint16_t>(hi - w.xmin)) + o.x;
+    const std::int32_t top = state::zoom_map(d, static_cast<std::uint16_t>(y - h - w.ymin)) + o.y;
+    const std::int32_t bottom = state::zoom_map(d, static_cast<std::uint16_t>(y + h - w.ymin)) + o.y;
+    if (left < 0 || left > right || right > raster::kLastColumn || top < 0 || top > bottom ||
+        bottom > raster::kLastRow)
+      return false;
+    const auto r = static_cast<std::int16_t>(h);
+    DiscPlace end;
+    DiscPlace start;
+    if (!disc_on_screen(d, x2, y, r, end) || !disc_on_screen(d, x1, y, r, start)) return false;
+    // Both discs have the body's centre row and sit on its end columns.
+    const std::int32_t row = end.row;
+    const std::int32_t rp = end.rp;
+    if (start.row != row || min32(start.column, end.column) != left || max32(start.column, end.column) != right ||
+        row - rp < top || row + rp > bottom)
+      return false;
+    platform::DisplayByte* fb = d.fb;
+    auto span = [fb](std::int32_t at, std::int32_t from, std::int32_t to) __attribute__((always_inline)) {
+      raster::fill_span<raster::OrOp>(fb + raster::RowTable[static_cast<std::uint32_t>(at)],
+                                      static_cast<std::int16_t>(from), static_cast<std::int16_t>(to));
+    };
+    // Each disc span (p, q) meets the body's span in its row: with the other disc's
+    // span (p, q) they make one span from left - q to right + q.
+    for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+      span(row + p, left - q, right + q);
+      span(row - p, left - q, right + q);
+    });
+    for (std::int32_t at = top; at < row - rp; ++at) span(at, left, right);
+    for (std::int32_t at = row + rp + 1; at <= bottom; ++at) span(at, left, right);
+    return true;
+  }
+}
+
+}  // namespace doz::curves
