@@ -21,6 +21,8 @@
 #include <doz/text/bitmap_blocks.h>
 #include <doz/text/bitmap_text.h>
 #include <doz/text/stroke_text.h>
+#include <doz/platform/display.h>
+#include "raster/world_rect.h"
 
 namespace doz::driver {
 
@@ -111,7 +113,17 @@ inline OpResult word(std::uint16_t v) { return {ResultKind::Word, v, 0}; }
     }
     case 42: { auto dx = a.s(); auto dy = a.s(); auto w = a.s(); auto st = a.u(); curves::thick_segment_rel(d, dx, dy, w, st); break; }
     case 43: { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); raster::clear_rect(d, x1, y1, x2, y2); break; }
-    case 44: { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); raster::fill_rect(d, x1, y1, x2, y2); break; }
+    case 44: {
+      auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s();
+      // On the host a dot is set here, without the call through the write mode's routines.
+      if constexpr (platform::kRoomForFastPaths) {
+        if (d.write_mode == raster::WriteMode::Or ? raster::world_dot<raster::OrOp>(d, x1, y1, x2, y2)
+                                                  : raster::world_dot<raster::XorOp>(d, x1, y1, x2, y2))
+          break;
+      }
+      raster::fill_rect(d, x1, y1, x2, y2);
+      break;
+    }
     case 45: { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); raster::invert_rect(d, x1, y1, x2, y2); break; }
     case 46: case 48: set_xor_mode(d); break;
     case 47: set_or_mode(d); break;

@@ -9,6 +9,7 @@
 #include "lines/screen_line.h"
 #include "lines/world_segment.h"
 #include "raster/pixels.h"
+#include "state/mapping.h"
 
 namespace doz::lines {
 
@@ -23,6 +24,11 @@ bool clamp_range(std::int16_t& lo, std::int16_t& hi, std::int16_t min, std::int1
 }
 
 }  // namespace
+
+ScreenSegment map_zoomed(const Driver& d, state::Point p1, state::Point p2) {
+  return {state::map_column(d, p1.x), state::map_row(d, p1.y), state::map_column(d, p2.x),
+          state::map_row(d, p2.y)};
+}
 
 bool visible_part(const state::ClipWindow& w, state::Point& p1, state::Point& p2) {
   // Both ends inside: every path below would leave the segment as it is.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include <doz/data/driver.h>
+#include <doz/platform/display.h>
 #include <doz/state/draw_state.h>
 #include "lines/screen_line.h"
 #include "state/mapping.h"
@@ -16,6 +17,10 @@ struct ScreenSegment {
   friend constexpr bool operator==(ScreenSegment, ScreenSegment) = default;
 };
 
+// map_segment above zoom 1 on the host: every coordinate through the zoom table, which
+// the host has in line. Out of line, so that the zoom-1 path of the lines stays small.
+ScreenSegment map_zoomed(const Driver& d, state::Point p1, state::Point p2);
+
 // Both points must lie in the ClipWindow.
 inline ScreenSegment map_segment(const Driver& d, state::Point p1, state::Point p2) {
   // Zoom 1, the common case, tested once for the four coordinates.
@@ -25,6 +30,7 @@ inline ScreenSegment map_segment(const Driver& d, state::Point p1, state::Point 
     return {static_cast<std::int16_t>(p1.x - w.xmin + o.x), static_cast<std::int16_t>(p1.y - w.ymin + o.y),
             static_cast<std::int16_t>(p2.x - w.xmin + o.x), static_cast<std::int16_t>(p2.y - w.ymin + o.y)};
   }
+  if constexpr (platform::kRoomForFastPaths) return map_zoomed(d, p1, p2);
   return {state::map_column(d, p1.x), state::map_row(d, p1.y), state::map_column(d, p2.x),
           state::map_row(d, p2.y)};
 }

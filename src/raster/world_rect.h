@@ -65,21 +65,11 @@ template <class Op>
   else fill_cut_to_screen<Op>(d.fb, left, top, right, bottom);
 }
 
+// The window cut, the zoom and the screen cut of a world rectangle, and its fill.
 template <class Op>
-void world_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+[[gnu::always_inline]] inline void world_rect_cut(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                                  std::int16_t y2) {
   const state::ClipWindow& w = d.state.window;
-  // A single world point at zoom 1, a host's dot: inside the window it is the one
-  // pixel the rectangle path would set, found without the cut and the four edges.
-  if constexpr (platform::kRoomForFastPaths) {
-    if (x1 == x2 && y1 == y2 && d.state.zoom == 1) {
-      if (x1 < w.xmin || x1 > w.xmax || y1 < w.ymin || y1 > w.ymax) return;
-      const auto column = static_cast<std::int16_t>(x1 - w.xmin + d.state.offset.x);
-      const auto row = static_cast<std::int16_t>(y1 - w.ymin + d.state.offset.y);
-      if (static_cast<std::uint16_t>(column) <= kLastColumn && static_cast<std::uint16_t>(row) <= 351)
-        Op::apply(d.fb[byte_address(column, row)], BitMasks[column & 7]);
-      return;
-    }
-  }
   if (x1 > x2 || x1 > w.xmax || x2 < w.xmin) return;
   std::uint16_t a = low_index(x1, w.xmin), b = static_cast<std::uint16_t>(std::min(x2, w.xmax) - w.xmin);
   if (y1 > y2 || y1 > w.ymax || y2 < w.ymin) return;
@@ -91,6 +81,41 @@ void world_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, st
     e = state::zoom_lookup(d, e);
   }
   fill_mapped<Op>(d, a, b, c, e);
+}
+
+// A single world point at zoom 1, a host's dot: inside the window it is the one pixel
+// the rectangle cut would set, found without the cut and the four edges. False, with
+// nothing done, for any other rectangle or zoom.
+template <class Op>
+[[gnu::always_inline]] inline bool world_dot(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                             std::int16_t y2) {
+  if (x1 != x2 || y1 != y2 || d.state.zoom != 1) return false;
+  const state::ClipWindow& w = d.state.window;
+  if (x1 < w.xmin || x1 > w.xmax || y1 < w.ymin || y1 > w.ymax) return true;
+  const auto column = static_cast<std::int16_t>(x1 - w.xmin + d.state.offset.x);
+  const auto row = static_cast<std::int16_t>(y1 - w.ymin + d.state.offset.y);
+  if (static_cast<std::uint16_t>(column) <= kLastColumn && static_cast<std::uint16_t>(row) <= 351)
+    Op::apply(d.fb[byte_address(column, row)], BitMasks[column & 7]);
+  return true;
+}
+
+// world_rect_cut as a routine of its own, for the host's world_rect.
+template <class Op>
+[[gnu::noinline]] void world_rect_cut_call(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                           std::int16_t y2) {
+  world_rect_cut<Op>(d, x1, y1, x2, y2);
+}
+
+// On the host a dot takes world_dot, with no registers to save for the cut's path, which
+// is a routine of its own there; the real image has one routine, to save code.
+template <class Op>
+void world_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  if constexpr (platform::kRoomForFastPaths) {
+    if (world_dot<Op>(d, x1, y1, x2, y2)) return;
+    world_rect_cut_call<Op>(d, x1, y1, x2, y2);
+  } else {
+    world_rect_cut<Op>(d, x1, y1, x2, y2);
+  }
 }
 
 }  // namespace doz::raster
