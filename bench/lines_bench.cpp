@@ -91,6 +91,17 @@ void register_lines() {
       for (const figures::Segment& l : lines) lines::line(h.d(), v(l.x1), v(l.y1), v(l.x2), v(l.y2));
     report(s, 0);
   });
+  // The driver through the table and the per-pixel reference, in turns in one benchmark.
+  add_paired("short_lines/1000", figures::kShortLines, [](BenchHost& h) {
+    std::vector<Words> calls;
+    const std::vector<figures::Segment> lines = figures::short_lines();
+    for (const figures::Segment& l : lines) calls.push_back(words({l.x1, l.y1, l.x2, l.y2}));
+    return PairedSides{[&h, calls] { for (const Words& w : calls) h.call(op("line"), w); },
+                       [&h, lines] {
+                         for (const figures::Segment& l : lines) reference::line(h.fb(), l.x1, l.y1, l.x2, l.y2);
+                         benchmark::ClobberMemory();
+                       }};
+  });
   for (const char* figure : {"short_lines/1000/pixel", "short_lines_world/1000/pixel"})
     add(figure, [](benchmark::State& s) {
       BenchHost h;

@@ -87,6 +87,12 @@ void register_raster() {
     const Words w = words({5, 5, 5});
     for (auto _ : s) h.call(op("no_op3"), w);
   });
+  // The same two, 1,000 calls a turn in one benchmark.
+  add_paired("fill_rect/1x1", 1000, [](BenchHost& h) {
+    const Words dot = words({100, 100, 100, 100}), none = words({5, 5, 5});
+    return PairedSides{[&h, dot] { for (int i = 0; i < 1000; ++i) h.call(op("fill_rect"), dot); },
+                       [&h, none] { for (int i = 0; i < 1000; ++i) h.call(op("no_op3"), none); }};
+  });
 
   // fill_rect under XOR: the other instantiation, chosen at the mode switch.
   for (const figures::Rect* r : {&figures::kRects[0], &figures::kRects.back()}) {

@@ -1,6 +1,8 @@
 // Registration and reporting shared by every benchmark file.
 #include "support/registry.h"
 
+#include <chrono>
+
 namespace doz::bench {
 
 void add(const std::string& name, Body body) {
@@ -26,6 +28,34 @@ void add_doz(const std::string& name, int index, Words w, double bytes, double p
     for (auto _ : s) h.call(index, w);
     report(s, px, bytes);
     report_changed(s, changed);
+  });
+}
+
+void add_paired(const std::string& name, int units, std::function<PairedSides(BenchHost&)> make) {
+  add(name + "/paired", [units, make](benchmark::State& s) {
+    BenchHost h;
+    const PairedSides sides = make(h);
+    using Clock = std::chrono::steady_clock;
+    auto timed = [](const std::function<void()>& side) {
+      const Clock::time_point start = Clock::now();
+      side();
+      return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    };
+    double doz_ns = 0, anchor_ns = 0;
+    bool doz_first = true;
+    for (auto _ : s) {
+      if (doz_first) {
+        doz_ns += timed(sides.doz);
+        anchor_ns += timed(sides.anchor);
+      } else {
+        anchor_ns += timed(sides.anchor);
+        doz_ns += timed(sides.doz);
+      }
+      doz_first = !doz_first;
+    }
+    const double n = static_cast<double>(s.iterations()) * units;
+    s.counters["doz_ns"] = doz_ns / n;
+    s.counters["anchor_ns"] = anchor_ns / n;
   });
 }
 

@@ -27,6 +27,17 @@ void report_changed(benchmark::State& s, double changed_bytes);
 // figure that clears).
 void add_doz(const std::string& name, int index, Words w, double bytes = 0, double pixels = -1);
 
+// The driver and one anchor timed in turns within every iteration of one benchmark, the
+// side that goes first alternating: for goals close to 1, where two separate benchmarks
+// can meet a different speed of a shared, busy machine. `make` builds both sides on the
+// benchmark's host; each does `units` of its work per turn, and "doz_ns" and
+// "anchor_ns" are each side's time per unit.
+struct PairedSides {
+  std::function<void()> doz;
+  std::function<void()> anchor;
+};
+void add_paired(const std::string& name, int units, std::function<PairedSides(BenchHost&)> make);
+
 // Each file's benchmarks.
 void register_dispatch();
 void register_raster();
