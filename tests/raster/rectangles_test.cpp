@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include <doz/driver/dispatch.h>
 #include <doz/driver/write_mode_switch.h>
 #include <doz/raster/rectangles.h>
 #include <doz/state/state_ops.h>
@@ -202,11 +203,16 @@ TEST(Rectangles, SinglePointsAtTheWindowEdgesAndOffTheScreen) {
     state::set_screen_offset(rig.d(), static_cast<std::int16_t>(c.ox), static_cast<std::int16_t>(c.oy));
     for (int x : {c.xmin - 1, c.xmin, c.xmin + 1, c.xmax - 1, c.xmax, c.xmax + 1})
       for (int y : {c.ymin - 1, c.ymin, c.ymax - 1, c.ymax, c.ymax + 1})
-        for (int op = 0; op < 4; ++op) {
-          const bool xor_mode = op == 3;
+        // op 4 and 5: fill_rect in OR and XOR mode through the table, which sets a dot itself.
+        for (int call = 0; call < 6; ++call) {
+          const int op = call < 4 ? call : call - 3;
+          const bool xor_mode = call == 3 || call == 5;
           if (xor_mode) driver::set_xor_mode(rig.d());
           const auto wx = static_cast<std::int16_t>(x), wy = static_cast<std::int16_t>(y);
-          if (op == 0) raster::clear_rect(rig.d(), wx, wy, wx, wy);
+          const std::uint16_t words[] = {static_cast<std::uint16_t>(wx), static_cast<std::uint16_t>(wy),
+                                         static_cast<std::uint16_t>(wx), static_cast<std::uint16_t>(wy)};
+          if (call >= 4) driver::call_operation(rig.d(), driver::find_operation("fill_rect"), words);
+          else if (op == 0) raster::clear_rect(rig.d(), wx, wy, wx, wy);
           else if (op == 2) raster::invert_rect(rig.d(), wx, wy, wx, wy);
           else raster::fill_rect(rig.d(), wx, wy, wx, wy);
           driver::set_or_mode(rig.d());
@@ -219,7 +225,7 @@ TEST(Rectangles, SinglePointsAtTheWindowEdgesAndOffTheScreen) {
             byte = static_cast<std::uint8_t>(op == 0 ? byte & ~bit : op == 1 ? byte | bit : byte ^ bit);
           }
           ASSERT_TRUE(std::equal(model.begin(), model.end(), rig.fb()))
-              << "op " << op << " at (" << x << "," << y << ") window (" << c.xmin << "," << c.ymin << ")";
+              << "call " << call << " at (" << x << "," << y << ") window (" << c.xmin << "," << c.ymin << ")";
         }
   }
   for (std::uint32_t a = base - 64; a < base; ++a) ASSERT_EQ(rig.memory().read8(a), 0x5A);
