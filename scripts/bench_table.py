@@ -29,6 +29,12 @@ def load(path):
         name = b.get("run_name", b["name"])
         group, _, impl = name.rpartition("/")
         unit = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
+        if impl == "paired":
+            # Both sides of a paired benchmark, each per unit of its work.
+            for side in ("doz", "anchor"):
+                times.setdefault(group, {})["paired_" + side] = {
+                    "ns": b.get(side + "_ns", 0.0), "px": None, "changed": None, "bytes": None}
+            continue
         times.setdefault(group, {})[impl] = {
             "ns": b["cpu_time"] * unit,
             "px": b.get("px"),
@@ -56,6 +62,8 @@ GOALS = [
      "thick_segment_window/short11_rows348/doz", "thick_segment_window/short11_rows31/doz", "<=", 1.2),
     ("1,000 short lines: per-pixel Bresenham / doz",
      "short_lines/1000/pixel", "short_lines/1000/doz", ">=", 1),
+    ("the same, timed in turns in one benchmark",
+     "short_lines/1000/paired_anchor", "short_lines/1000/paired_doz", ">=", 1),
     ("circle outline r = 150: per-pixel reference / doz",
      "circle/r150/pixel", "circle/r150/doz", ">=", 1),
     ("filled circle r = 150: cairo / doz",
@@ -64,6 +72,8 @@ GOALS = [
      "line/vertical/348/cairo", "line/vertical/348/doz", ">=", 5),
     ("fill_rect 1 x 1 through the table / the table's no-op call",
      "fill_rect/1x1/doz", "fill_rect/1x1/table_no_op", "<=", 1.3),
+    ("the same, timed in turns in one benchmark",
+     "fill_rect/1x1/paired_doz", "fill_rect/1x1/paired_anchor", "<=", 1.3),
 ]
 
 
