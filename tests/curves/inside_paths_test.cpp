@@ -14,6 +14,7 @@
 #include <doz/state/state_ops.h>
 #include "curve_fixtures.h"
 #include "plain_disc.h"
+#include "reference_band.h"
 #include "curves/filled_circle.h"
 #include "support/rig.h"
 
@@ -23,6 +24,7 @@ namespace {
 using testing::Rig;
 using state::Point;
 
+using testing::plain_band;
 using testing::plain_disc;
 using testing::recurrence;
 using testing::w16;
@@ -34,24 +36,6 @@ void plain_circle(Driver& d, std::int16_t x, std::int16_t y, std::int16_t r) {
     curves::plot_eight_way(d, curves::ObroundShape::Circle, 0, w16(px), w16(py));
   };
   recurrence(r, eight, [](int, int) {});
-}
-
-// The filled diagonal segment as the band of world lines, square ends.
-void plain_band(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, int w) {
-  const int h45 = curves::diagonal_half_offset(w | 1);
-  const int dx = x2 - x1, dy = y2 - y1;
-  int u = dy > 0 ? h45 : -h45, v = dx < 0 ? h45 : -h45;
-  const int sx = -((u > 0) - (u < 0)), sy = -((v > 0) - (v < 0));
-  do {
-    lines::line(d, w16(x1 - u), w16(y1 - v - sy), w16(x2 - u - sx), w16(y2 - v));
-    lines::line(d, w16(x1 - u), w16(y1 - v), w16(x2 - u), w16(y2 - v));
-    lines::line(d, w16(x1 + u + sx), w16(y1 + v), w16(x2 + u), w16(y2 + v + sy));
-    lines::line(d, w16(x1 + u), w16(y1 + v), w16(x2 + u), w16(y2 + v));
-    u += sx;
-    v += sy;
-  } while (v != 0);
-  lines::line(d, x1, y1, x2, y2);
-  d.state.current = {x2, y2};
 }
 
 struct Setting {
