@@ -2,6 +2,7 @@
 // call_operation (dispatch.cpp) and the real image's entry (dos16/entry.cpp) compile it.
 // Each case decodes exactly the words the table lists and calls the typed operation.
 #pragma once
+#include <cstring>
 #include <doz/driver/dispatch.h>
 
 #include <doz/cursor/cursor.h>
@@ -114,13 +115,20 @@ inline OpResult word(std::uint16_t v) { return {ResultKind::Word, v, 0}; }
     case 42: { auto dx = a.s(); auto dy = a.s(); auto w = a.s(); auto st = a.u(); curves::thick_segment_rel(d, dx, dy, w, st); break; }
     case 43: { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); raster::clear_rect(d, x1, y1, x2, y2); break; }
     case 44: {
-      auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s();
-      // On the host a dot is set here, without the call through the write mode's routines.
+      // On the host a dot is set here, without the call through the write mode's routines:
+      // its two corners compared as one pair of words each.
       if constexpr (platform::kRoomForFastPaths) {
-        if (d.write_mode == raster::WriteMode::Or ? raster::world_dot<raster::OrOp>(d, x1, y1, x2, y2)
-                                                  : raster::world_dot<raster::XorOp>(d, x1, y1, x2, y2))
+        std::uint32_t corner1, corner2;
+        std::memcpy(&corner1, words, 4);
+        std::memcpy(&corner2, words + 2, 4);
+        if (corner1 == corner2 && d.state.zoom == 1) {
+          const auto x = static_cast<std::int16_t>(words[0]), y = static_cast<std::int16_t>(words[1]);
+          if (d.write_mode == raster::WriteMode::Or) raster::world_point<raster::OrOp>(d, x, y);
+          else raster::world_point<raster::XorOp>(d, x, y);
           break;
+        }
       }
+      auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s();
       raster::fill_rect(d, x1, y1, x2, y2);
       break;
     }

@@ -83,19 +83,29 @@ template <class Op>
   fill_mapped<Op>(d, a, b, c, e);
 }
 
-// A single world point at zoom 1, a host's dot: inside the window it is the one pixel
-// the rectangle cut would set, found without the cut and the four edges. False, with
-// nothing done, for any other rectangle or zoom.
+// The pixel of a world point at zoom 1, combined by Op when the point is inside the
+// window and its pixel on the screen: the one pixel the rectangle cut would set for a
+// rectangle of that single point.
+template <class Op>
+[[gnu::always_inline]] inline void world_point(Driver& d, std::int16_t x, std::int16_t y) {
+  const state::ClipWindow& w = d.state.window;
+  if (x < w.xmin || x > w.xmax || y < w.ymin || y > w.ymax) return;
+  // The 16-bit column and row, as unsigned values, with byte_address's sum in full-width
+  // arithmetic (on the screen it cannot wrap): 16-bit steps would cost the processor
+  // more than the wider ones.
+  const std::uint32_t column = static_cast<std::uint16_t>(std::int32_t{x} - w.xmin + d.state.offset.x);
+  const std::uint32_t row = static_cast<std::uint16_t>(std::int32_t{y} - w.ymin + d.state.offset.y);
+  if (column > kLastColumn || row > 351) return;
+  Op::apply(d.fb[std::uint32_t{RowTable[row]} + (column >> 3)], BitMasks[column & 7]);
+}
+
+// A single world point at zoom 1, a host's dot, by world_point, found without the cut and
+// the four edges. False, with nothing done, for any other rectangle or zoom.
 template <class Op>
 [[gnu::always_inline]] inline bool world_dot(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                                              std::int16_t y2) {
   if (x1 != x2 || y1 != y2 || d.state.zoom != 1) return false;
-  const state::ClipWindow& w = d.state.window;
-  if (x1 < w.xmin || x1 > w.xmax || y1 < w.ymin || y1 > w.ymax) return true;
-  const auto column = static_cast<std::int16_t>(x1 - w.xmin + d.state.offset.x);
-  const auto row = static_cast<std::int16_t>(y1 - w.ymin + d.state.offset.y);
-  if (static_cast<std::uint16_t>(column) <= kLastColumn && static_cast<std::uint16_t>(row) <= 351)
-    Op::apply(d.fb[byte_address(column, row)], BitMasks[column & 7]);
+  world_point<Op>(d, x1, y1);
   return true;
 }
 
