@@ -127,7 +127,10 @@ void y_major(platform::DisplayByte* fb, int x1, int y1, int x2, int y2) {
   int x = x1;
   int y = y1;
   for (;;) {
-    Op::apply(fb[byte_address(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y))], BitMasks[x & 7]);
+    // byte_address's sum in full-width arithmetic, which on the screen cannot wrap: its
+    // 16-bit form costs the processor a step more per pixel.
+    Op::apply(fb[unsigned{raster::RowTable[static_cast<unsigned>(y)]} + (static_cast<unsigned>(x) >> 3)],
+              BitMasks[x & 7]);
     if (y >= y2) return;
     ++y;
     if (d > 0) {
