@@ -2,8 +2,9 @@
 // call_operation (dispatch.cpp) and the real image's entry (dos16/entry.cpp) compile it.
 // Each case decodes exactly the words the table lists and calls the typed operation.
 #pragma once
-#include <cstring>
 #include <doz/driver/dispatch.h>
+
+#include <cstring>
 
 #include <doz/cursor/cursor.h>
 #include <doz/curves/circles.h>
