@@ -88,18 +88,9 @@ void disc_cut(const Driver& d, std::int16_t x, std::int16_t y, const DiscPlace& 
   for_each_row_pair(place.rp, [&](std::int32_t p, std::int32_t q) {
     lp = p;
     lq = q;
-    std::int16_t lo = wrap16(x - q * z);
-    std::int16_t hi = wrap16(x + q * z);
-    if (lo > hi) {
-      const std::int16_t swap = lo;
-      lo = hi;
-      hi = swap;
-    }
-    if (lo > w.xmax || hi < w.xmin) return;
-    const std::int32_t a = state::map_column(d, lo < w.xmin ? w.xmin : lo);
-    const std::int32_t b = state::map_column(d, hi > w.xmax ? w.xmax : hi);
-    const std::int32_t left = min32(a, b);
-    const std::int32_t right = max32(a, b);
+    std::int32_t left;
+    std::int32_t right;
+    if (!disc_span_columns(d, x, q, z, left, right)) return;
     span(wrap16(y + p * z), left, right);
     span(wrap16(y - p * z), left, right);
   });

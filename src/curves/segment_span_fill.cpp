@@ -76,19 +76,8 @@ void meet_disc(const Driver& d, SpanTable& t, state::Point centre, std::int32_t 
       } else {
         const std::int16_t world_row = wrap16(centre.y + side * p * z);
         if (world_row < w.ymin || world_row > w.ymax) continue;
-        std::int16_t lo = wrap16(centre.x - q * z);
-        std::int16_t hi = wrap16(centre.x + q * z);
-        if (lo > hi) {
-          const std::int16_t swap = lo;
-          lo = hi;
-          hi = swap;
-        }
-        if (lo > w.xmax || hi < w.xmin) continue;
-        const std::int32_t lo_column = state::map_column(d, lo < w.xmin ? w.xmin : lo);
-        const std::int32_t hi_column = state::map_column(d, hi > w.xmax ? w.xmax : hi);
+        if (!disc_span_columns(d, centre.x, q, z, left, right)) continue;
         row = state::map_row(d, world_row);
-        left = min32(lo_column, hi_column);
-        right = max32(lo_column, hi_column);
       }
       meet_span(t, row, left, right);
     }
