@@ -47,7 +47,20 @@ class Words {
   int i_ = 0;
 };
 
-inline OpResult word(std::uint16_t v) { return {ResultKind::Word, v, 0}; }
+// A result built as one 64-bit value on the host: returned from many cases, it is one
+// register to merge rather than three parts, which the compiler packed again on every
+// return, the empty result of most operations too.
+inline OpResult result(ResultKind kind, std::uint16_t value, std::uint16_t segment) {
+  if constexpr (platform::kRoomForFastPaths) {
+    static_assert(sizeof(OpResult) == 8);
+    const std::uint64_t bits =
+        std::uint64_t{static_cast<std::uint8_t>(kind)} | std::uint64_t{value} << 16 | std::uint64_t{segment} << 32;
+    return __builtin_bit_cast(OpResult, bits);
+  }
+  return {kind, value, segment};
+}
+inline OpResult none() { return result(ResultKind::None, 0, 0); }
+inline OpResult word(std::uint16_t v) { return result(ResultKind::Word, v, 0); }
 
 }  // namespace dispatch_detail
 
@@ -61,10 +74,10 @@ inline OpResult word(std::uint16_t v) { return {ResultKind::Word, v, 0}; }
     case 1: close_graphics(d); break;
     case 2: { auto seg = a.far(); auto z = a.u(); auto st = a.far(); return word(alloc_buffers(d, seg, z, st)); }
     case 3: free_buffers(d); break;
-    case 4: { auto f = get_work_buffer(d); return {ResultKind::Far, f.offset, f.segment}; }
+    case 4: { auto f = get_work_buffer(d); return result(ResultKind::Far, f.offset, f.segment); }
     case 5: text::draw_banner(d); break;
     case 6: { auto c = a.far(); auto r = a.far(); state::get_screen_extent(d, c, r); break; }
-    case 7: return {ResultKind::Byte, state::get_colour(d), 0};
+    case 7: return result(ResultKind::Byte, state::get_colour(d), 0);
     case 8: state::set_colour(d, a.u()); break;
     case 9: return word(state::get_zoom(d));
     case 10: state::set_zoom(d, a.u()); break;
@@ -141,7 +154,7 @@ inline OpResult word(std::uint16_t v) { return {ResultKind::Word, v, 0}; }
     case 51: { auto first = a.u(); auto count = a.u(); auto desc = a.far(); raster::capture_rows(d, first, count, desc); break; }
     default: break;
   }
-  return {};
+  return none();
 }
 
 }  // namespace doz::driver

@@ -2,6 +2,7 @@
 // vertical run, exact diagonal and the two midpoint loops, plus the cut-down walk for
 // lines that reach off the screen. Instantiated for OR and XOR in line_mode.cpp.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -142,6 +143,86 @@ void y_major(platform::DisplayByte* fb, int x1, int y1, int x2, int y2) {
   }
 }
 
+// The host's form of the two midpoint loops, with fewer steps a pixel: a column's byte
+// and bit are read together from kColumnBits, and a steep line finds its column's
+// only when the column moves. Both walk from the first end in either direction, their
+// lengths and directions found by arithmetic, so that how the ends lie costs no
+// branch. Walked from the far end, the minor coordinate moves at a decision value of 0
+// as well: the decision starts one higher, which keeps every pixel where the walk from
+// the near end puts it.
+struct ColumnBits {
+  std::uint8_t byte;  // the column's byte in its row
+  std::uint8_t mask;
+};
+inline constexpr auto kColumnBits = [] {
+  std::array<ColumnBits, 720> t{};
+  for (int x = 0; x < 720; ++x) t[x] = {static_cast<std::uint8_t>(x >> 3), BitMasks[x & 7]};
+  return t;
+}();
+
+struct LineSteps {
+  int dx, dy;  // lengths [pixels]
+  int sx, sy;  // 1 or -1
+  LineSteps(int x1, int y1, int x2, int y2) {
+    const int ddx = x2 - x1, ddy = y2 - y1;
+    const int mx = ddx >> 31, my = ddy >> 31;  // 0 or -1
+    dx = (ddx ^ mx) - mx;
+    dy = (ddy ^ my) - my;
+    sx = mx | 1;
+    sy = my | 1;
+  }
+};
+
+// Exact diagonals shorter than this many steps are walked pixel by pixel.
+inline constexpr int kShortDiagonal = 32;
+
+// A line neither horizontal nor vertical, both ends on the screen.
+template <class Op>
+[[gnu::noinline]] void sloped_line(platform::DisplayByte* fb, int x1, int y1, int x2, int y2) {
+  const LineSteps l(x1, y1, x2, y2);
+  // A short exact diagonal costs less as an x-major walk (its decision stays positive,
+  // so every step is diagonal) than bank by bank.
+  if (l.dx == l.dy && l.dx >= kShortDiagonal) return exact_diagonal<Op>(fb, x1, y1, x2, y2);
+  const std::uint16_t* row = &raster::RowTable[static_cast<unsigned>(y1)];
+  const ColumnBits* column = &kColumnBits[static_cast<unsigned>(x1)];
+  if (l.dx >= l.dy) {
+    const int straight = 2 * l.dy;
+    const int diagonal = 2 * l.dy - 2 * l.dx;
+    int d = 2 * l.dy - l.dx + (l.sx < 0);
+    unsigned row_start = *row;
+    for (int n = l.dx;; --n) {
+      Op::apply(fb[row_start + column->byte], column->mask);
+      if (n == 0) return;
+      column += l.sx;
+      if (d > 0) {
+        row += l.sy;
+        row_start = *row;
+        d += diagonal;
+      } else {
+        d += straight;
+      }
+    }
+  }
+  const int straight = 2 * l.dx;
+  const int diagonal = 2 * l.dx - 2 * l.dy;
+  int d = 2 * l.dx - l.dy + (l.sy < 0);
+  unsigned byte = column->byte;
+  std::uint8_t mask = column->mask;
+  for (int n = l.dy;; --n) {
+    Op::apply(fb[unsigned{*row} + byte], mask);
+    if (n == 0) return;
+    row += l.sy;
+    if (d > 0) {
+      column += l.sx;
+      byte = column->byte;
+      mask = column->mask;
+      d += diagonal;
+    } else {
+      d += straight;
+    }
+  }
+}
+
 // An end off the screen: exactly the pixels of the whole line that land on it.
 // Horizontal and vertical lines are cut to the screen and drawn by their fast paths;
 // the others are walked over the on-screen part of their major axis only.
@@ -184,13 +265,21 @@ void span(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y) {
   horizontal_span<Op>(d.fb, x1, y, x2);
 }
 
-// Exact diagonals shorter than this many steps are walked pixel by pixel.
-inline constexpr int kShortDiagonal = 32;
-
 // screen_line: horizontal, vertical, exact diagonal, x-major, y-major, in that order.
 // Horizontal and vertical lines may come in either order of their ends.
 template <class Op>
 void screen_line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  if constexpr (platform::kRoomForFastPaths) {
+    // The host's form: the coordinates widened once, the screen's bounds tested without
+    // a branch each.
+    const int a1 = x1, b1 = y1, a2 = x2, b2 = y2;
+    if ((static_cast<unsigned>(a1) > unsigned{raster::kLastColumn}) | (static_cast<unsigned>(a2) > unsigned{raster::kLastColumn}) |
+        (static_cast<unsigned>(b1) > unsigned{kLastAddressableRow}) | (static_cast<unsigned>(b2) > unsigned{kLastAddressableRow}))
+      return cut_to_screen<Op>(d.fb, x1, y1, x2, y2);
+    if (b1 == b2) return a1 <= a2 ? horizontal_span<Op>(d.fb, a1, b1, a2) : horizontal_span<Op>(d.fb, a2, b1, a1);
+    if (a1 == a2) return b1 <= b2 ? vertical_run<Op>(d.fb, a1, b1, b2) : vertical_run<Op>(d.fb, a1, b2, b1);
+    return sloped_line<Op>(d.fb, a1, b1, a2, b2);
+  }
   platform::DisplayByte* fb = d.fb;
   if (!ends_addressable(x1, y1, x2, y2)) {
     cut_to_screen<Op>(fb, x1, y1, x2, y2);

@@ -7,6 +7,7 @@
 
 #include "lines/clip_line.h"
 #include "lines/screen_line.h"
+#include "lines/screen_line_paths.h"
 #include "lines/world_segment.h"
 #include "raster/pixels.h"
 #include "state/mapping.h"
@@ -55,10 +56,20 @@ bool visible_part(const state::ClipWindow& w, state::Point& p1, state::Point& p2
 
 namespace {
 
-// An end outside the window: the part inside, if any, is drawn. Out of line, so that in
-// the common case p1 and p2 stay in registers rather than in memory for visible_part.
-[[gnu::noinline]] void draw_visible_part(Driver& d, state::Point p1, state::Point p2) {
+// An end outside the window: the part inside, if any, is drawn. Out of line and taking
+// the four coordinates as words, so that the common case below keeps them in registers.
+[[gnu::noinline]] void draw_visible_part(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                         std::int16_t y2) {
+  state::Point p1{x1, y1};
+  state::Point p2{x2, y2};
   if (visible_part(d.state.window, p1, p2)) draw_inside(d, p1, p2);
+}
+
+// Both ends inside above zoom 1 on the host: mapped through the zoom table, out of line
+// for the same reason.
+[[gnu::noinline]] void draw_zoomed(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                   std::int16_t y2) {
+  draw_inside(d, {x1, y1}, {x2, y2});
 }
 
 }  // namespace
@@ -68,10 +79,19 @@ namespace {
 // not read back from CurrentPoint. Both ends inside, the common case, is tested here.
 void line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   d.state.current = {x2, y2};
-  const state::Point p1{x1, y1};
-  const state::Point p2{x2, y2};
-  if (inside(d.state.window, p1) && inside(d.state.window, p2)) draw_mapped(d, map_segment(d, p1, p2));
-  else draw_visible_part(d, p1, p2);
+  const state::ClipWindow& w = d.state.window;
+  if (!inside(w, {x1, y1}) || !inside(w, {x2, y2})) return draw_visible_part(d, x1, y1, x2, y2);
+  if constexpr (!platform::kRoomForFastPaths) return draw_inside(d, {x1, y1}, {x2, y2});
+  // On the host, zoom 1 is mapped here: each coordinate less the window's low edge plus
+  // the screen offset; and OR, the common mode, is drawn without the call through the
+  // mode's routines.
+  if (d.state.zoom != 1) return draw_zoomed(d, x1, y1, x2, y2);
+  const int dx = d.state.offset.x - w.xmin;
+  const int dy = d.state.offset.y - w.ymin;
+  const auto sx1 = static_cast<std::int16_t>(x1 + dx), sy1 = static_cast<std::int16_t>(y1 + dy);
+  const auto sx2 = static_cast<std::int16_t>(x2 + dx), sy2 = static_cast<std::int16_t>(y2 + dy);
+  if (d.line_mode == &kOrModeOps) paths::screen_line<raster::OrOp>(d, sx1, sy1, sx2, sy2);
+  else screen_line(d, sx1, sy1, sx2, sy2);
 }
 
 void line_rel(Driver& d, std::int16_t dx, std::int16_t dy) {
