@@ -47,15 +47,18 @@ class Words {
   int i_ = 0;
 };
 
-// A result built as one 64-bit value on the host: returned from many cases, it is one
-// register to merge rather than three parts, which the compiler packed again on every
-// return, the empty result of most operations too.
+// A result built as one 64-bit value on the host (its members in order from the low
+// byte): returned from many cases, it is one register to merge rather than three parts,
+// which the compiler packed again on every return, the empty result of most operations
+// too.
 inline OpResult result(ResultKind kind, std::uint16_t value, std::uint16_t segment) {
   if constexpr (platform::kRoomForFastPaths) {
-    static_assert(sizeof(OpResult) == 8);
+    static_assert(sizeof(OpResult) == 8 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
     const std::uint64_t bits =
         std::uint64_t{static_cast<std::uint8_t>(kind)} | std::uint64_t{value} << 16 | std::uint64_t{segment} << 32;
-    return __builtin_bit_cast(OpResult, bits);
+    OpResult r;
+    std::memcpy(static_cast<void*>(&r), &bits, sizeof r);
+    return r;
   }
   return {kind, value, segment};
 }
@@ -68,6 +71,22 @@ inline OpResult word(std::uint16_t v) { return result(ResultKind::Word, v, 0); }
 // into its one entry routine, so that a call costs no second frame nor a result in memory.
 [[gnu::always_inline]] inline OpResult dispatch_operation(Driver& d, int index, const std::uint16_t* words) {
   using namespace dispatch_detail;
+  // On the host a fill_rect of a single point at zoom 1, the cheapest drawing call and
+  // among the commonest, is set before the switch, without the call through the write
+  // mode's routines: its two corners compared as one pair of words each.
+  if constexpr (platform::kRoomForFastPaths) {
+    if (index == 44) {
+      std::uint32_t corner1, corner2;
+      std::memcpy(&corner1, words, 4);
+      std::memcpy(&corner2, words + 2, 4);
+      if (corner1 == corner2 && d.state.zoom == 1) {
+        const auto x = static_cast<std::int16_t>(words[0]), y = static_cast<std::int16_t>(words[1]);
+        if (d.write_mode == raster::WriteMode::Or) raster::world_point<raster::OrOp>(d, x, y);
+        else raster::world_point<raster::XorOp>(d, x, y);
+        return none();
+      }
+    }
+  }
   Words a(words);
   switch (index) {
     case 0: { auto seg = a.far(); auto z = a.u(); auto st = a.far(); return word(open_graphics(d, seg, z, st)); }
@@ -129,19 +148,6 @@ inline OpResult word(std::uint16_t v) { return result(ResultKind::Word, v, 0); }
     case 42: { auto dx = a.s(); auto dy = a.s(); auto w = a.s(); auto st = a.u(); curves::thick_segment_rel(d, dx, dy, w, st); break; }
     case 43: { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); raster::clear_rect(d, x1, y1, x2, y2); break; }
     case 44: {
-      // On the host a dot is set here, without the call through the write mode's routines:
-      // its two corners compared as one pair of words each.
-      if constexpr (platform::kRoomForFastPaths) {
-        std::uint32_t corner1, corner2;
-        std::memcpy(&corner1, words, 4);
-        std::memcpy(&corner2, words + 2, 4);
-        if (corner1 == corner2 && d.state.zoom == 1) {
-          const auto x = static_cast<std::int16_t>(words[0]), y = static_cast<std::int16_t>(words[1]);
-          if (d.write_mode == raster::WriteMode::Or) raster::world_point<raster::OrOp>(d, x, y);
-          else raster::world_point<raster::XorOp>(d, x, y);
-          break;
-        }
-      }
       auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s();
       raster::fill_rect(d, x1, y1, x2, y2);
       break;

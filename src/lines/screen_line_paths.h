@@ -2,7 +2,6 @@
 // vertical run, exact diagonal and the two midpoint loops, plus the cut-down walk for
 // lines that reach off the screen. Instantiated for OR and XOR in line_mode.cpp.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -144,22 +143,12 @@ void y_major(platform::DisplayByte* fb, int x1, int y1, int x2, int y2) {
 }
 
 // The host's form of the two midpoint loops, with fewer steps a pixel: a column's byte
-// and bit are read together from kColumnBits, and a steep line finds its column's
+// and bit are read together from ColumnBitsTable, and a steep line finds its column's
 // only when the column moves. Both walk from the first end in either direction, their
 // lengths and directions found by arithmetic, so that how the ends lie costs no
 // branch. Walked from the far end, the minor coordinate moves at a decision value of 0
 // as well: the decision starts one higher, which keeps every pixel where the walk from
 // the near end puts it.
-struct ColumnBits {
-  std::uint8_t byte;  // the column's byte in its row
-  std::uint8_t mask;
-};
-inline constexpr auto kColumnBits = [] {
-  std::array<ColumnBits, 720> t{};
-  for (int x = 0; x < 720; ++x) t[x] = {static_cast<std::uint8_t>(x >> 3), BitMasks[x & 7]};
-  return t;
-}();
-
 struct LineSteps {
   int dx, dy;  // lengths [pixels]
   int sx, sy;  // 1 or -1
@@ -184,7 +173,7 @@ template <class Op>
   // so every step is diagonal) than bank by bank.
   if (l.dx == l.dy && l.dx >= kShortDiagonal) return exact_diagonal<Op>(fb, x1, y1, x2, y2);
   const std::uint16_t* row = &raster::RowTable[static_cast<unsigned>(y1)];
-  const ColumnBits* column = &kColumnBits[static_cast<unsigned>(x1)];
+  const raster::ColumnBits* column = &raster::ColumnBitsTable[static_cast<unsigned>(x1)];
   if (l.dx >= l.dy) {
     const int straight = 2 * l.dy;
     const int diagonal = 2 * l.dy - 2 * l.dx;

@@ -96,7 +96,8 @@ template <class Op>
   const std::uint32_t column = static_cast<std::uint16_t>(std::int32_t{x} - w.xmin + d.state.offset.x);
   const std::uint32_t row = static_cast<std::uint16_t>(std::int32_t{y} - w.ymin + d.state.offset.y);
   if (column > kLastColumn || row > 351) return;
-  Op::apply(d.fb[std::uint32_t{RowTable[row]} + (column >> 3)], BitMasks[column & 7]);
+  const ColumnBits& bits = ColumnBitsTable[column];
+  Op::apply(d.fb[std::uint32_t{RowTable[row]} + bits.byte], bits.mask);
 }
 
 // A single world point at zoom 1, a host's dot, by world_point, found without the cut and
