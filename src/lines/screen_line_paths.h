@@ -165,13 +165,20 @@ struct LineSteps {
 // Exact diagonals shorter than this many steps are walked pixel by pixel.
 inline constexpr int kShortDiagonal = 32;
 
+// exact_diagonal as a routine of its own, for sloped_line: in line there, its registers
+// would be saved for every short line too.
+template <class Op>
+[[gnu::noinline]] void exact_diagonal_call(platform::DisplayByte* fb, int x1, int y1, int x2, int y2) {
+  exact_diagonal<Op>(fb, x1, y1, x2, y2);
+}
+
 // A line neither horizontal nor vertical, both ends on the screen.
 template <class Op>
 [[gnu::noinline]] void sloped_line(platform::DisplayByte* fb, int x1, int y1, int x2, int y2) {
   const LineSteps l(x1, y1, x2, y2);
   // A short exact diagonal costs less as an x-major walk (its decision stays positive,
   // so every step is diagonal) than bank by bank.
-  if (l.dx == l.dy && l.dx >= kShortDiagonal) return exact_diagonal<Op>(fb, x1, y1, x2, y2);
+  if (l.dx == l.dy && l.dx >= kShortDiagonal) return exact_diagonal_call<Op>(fb, x1, y1, x2, y2);
   const std::uint16_t* row = &raster::RowTable[static_cast<unsigned>(y1)];
   const raster::ColumnBits* column = &raster::ColumnBitsTable[static_cast<unsigned>(x1)];
   if (l.dx >= l.dy) {
@@ -259,12 +266,10 @@ void span(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y) {
 template <class Op>
 void screen_line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   if constexpr (platform::kRoomForFastPaths) {
-    // The host's form: the coordinates widened once, the screen's bounds tested without
-    // a branch each.
+    // The host's form: the coordinates widened once; an end off the screen is the rare
+    // case, which keeps the four tests as one compare and branch each.
     const int a1 = x1, b1 = y1, a2 = x2, b2 = y2;
-    if ((static_cast<unsigned>(a1) > unsigned{raster::kLastColumn}) | (static_cast<unsigned>(a2) > unsigned{raster::kLastColumn}) |
-        (static_cast<unsigned>(b1) > unsigned{kLastAddressableRow}) | (static_cast<unsigned>(b2) > unsigned{kLastAddressableRow}))
-      return cut_to_screen<Op>(d.fb, x1, y1, x2, y2);
+    if (__builtin_expect(!ends_addressable(x1, y1, x2, y2), 0)) return cut_to_screen<Op>(d.fb, x1, y1, x2, y2);
     if (b1 == b2) return a1 <= a2 ? horizontal_span<Op>(d.fb, a1, b1, a2) : horizontal_span<Op>(d.fb, a2, b1, a1);
     if (a1 == a2) return b1 <= b2 ? vertical_run<Op>(d.fb, a1, b1, b2) : vertical_run<Op>(d.fb, a1, b2, b1);
     return sloped_line<Op>(d.fb, a1, b1, a2, b2);
