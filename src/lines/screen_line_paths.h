@@ -1,6 +1,7 @@
 // The five paths of screen_line as templates on the combining step: horizontal span,
-// vertical run, exact diagonal and the two midpoint loops, plus the cut-down walk for
-// lines that reach off the screen. Instantiated for OR and XOR in line_mode.cpp.
+// vertical run, exact diagonal and the two midpoint loops (on the host one routine for
+// both), plus the cut-down walk for lines that reach off the screen. Instantiated for OR
+// and XOR in line_mode.cpp; the world line takes OR's directly.
 #pragma once
 #include <cstdint>
 #include <utility>
@@ -143,8 +144,8 @@ void y_major(platform::DisplayByte* fb, int x1, int y1, int x2, int y2) {
 }
 
 // The host's form of the two midpoint loops, with fewer steps a pixel: a column's byte
-// and bit are read together from ColumnBitsTable, and a steep line finds its column's
-// only when the column moves. Both walk from the first end in either direction, their
+// and bit are read together from ColumnBitsTable, and a steep line reads them only when
+// its column moves. Both walk from the first end in either direction, their
 // lengths and directions found by arithmetic, so that how the ends lie costs no
 // branch. Walked from the far end, the minor coordinate moves at a decision value of 0
 // as well: the decision starts one higher, which keeps every pixel where the walk from

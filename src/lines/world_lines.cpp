@@ -82,7 +82,8 @@ void line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int
   const state::ClipWindow& w = d.state.window;
   // An end outside is the rare case: said so, the compiler keeps the eight tests as one
   // compare and branch each.
-  if (__builtin_expect(!inside(w, {x1, y1}) || !inside(w, {x2, y2}), 0)) return draw_visible_part(d, x1, y1, x2, y2);
+  if (__builtin_expect(!inside(w, {x1, y1}) || !inside(w, {x2, y2}), 0))
+    return draw_visible_part(d, x1, y1, x2, y2);
   if constexpr (!platform::kRoomForFastPaths) return draw_inside(d, {x1, y1}, {x2, y2});
   // On the host, zoom 1 is mapped here: each coordinate less the window's low edge plus
   // the screen offset; and OR, the common mode, is drawn without the call through the

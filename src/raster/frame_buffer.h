@@ -26,6 +26,7 @@ inline constexpr std::array<std::uint16_t, 352> RowTable = [] {
 }();
 
 inline constexpr std::array<std::uint8_t, 8> BitMasks = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+
 // ColumnBitsTable[x]: the byte of column x in its row and the column's bit, for columns
 // 0 to 719: both in two loads from one place, for the routines that set single pixels.
 struct ColumnBits {
@@ -37,6 +38,7 @@ inline constexpr auto ColumnBitsTable = [] {
   for (int x = 0; x < 720; ++x) t[x] = {static_cast<std::uint8_t>(x >> 3), BitMasks[x & 7]};
   return t;
 }();
+
 inline constexpr std::array<std::uint8_t, 8> LeftEdgeMasks = {0xFF, 0x7F, 0x3F, 0x1F, 0x0F, 0x07, 0x03, 0x01};
 inline constexpr std::array<std::uint8_t, 8> RightEdgeMasks = {0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFF};
 
