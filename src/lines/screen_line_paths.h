@@ -273,30 +273,31 @@ void screen_line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, s
     if (__builtin_expect(!ends_addressable(x1, y1, x2, y2), 0)) return cut_to_screen<Op>(d.fb, x1, y1, x2, y2);
     if (b1 == b2) return a1 <= a2 ? horizontal_span<Op>(d.fb, a1, b1, a2) : horizontal_span<Op>(d.fb, a2, b1, a1);
     if (a1 == a2) return b1 <= b2 ? vertical_run<Op>(d.fb, a1, b1, b2) : vertical_run<Op>(d.fb, a1, b2, b1);
-    return sloped_line<Op>(d.fb, a1, b1, a2, b2);
+    sloped_line<Op>(d.fb, a1, b1, a2, b2);
+  } else {
+    platform::DisplayByte* fb = d.fb;
+    if (!ends_addressable(x1, y1, x2, y2)) {
+      cut_to_screen<Op>(fb, x1, y1, x2, y2);
+      return;
+    }
+    if (y1 == y2) {
+      if (x1 <= x2) horizontal_span<Op>(fb, x1, y1, x2);
+      else horizontal_span<Op>(fb, x2, y1, x1);
+      return;
+    }
+    if (x1 == x2) {
+      if (y1 <= y2) vertical_run<Op>(fb, x1, y1, y2);
+      else vertical_run<Op>(fb, x1, y2, y1);
+      return;
+    }
+    const int dx = x2 >= x1 ? x2 - x1 : x1 - x2;
+    const int dy = y2 >= y1 ? y2 - y1 : y1 - y2;
+    // A short exact diagonal costs less as an x-major walk (its decision stays positive,
+    // so every step is diagonal) than bank by bank.
+    if (dx == dy && dx >= kShortDiagonal) exact_diagonal<Op>(fb, x1, y1, x2, y2);
+    else if (dx >= dy) x_major<Op>(fb, x1, y1, x2, y2);
+    else y_major<Op>(fb, x1, y1, x2, y2);
   }
-  platform::DisplayByte* fb = d.fb;
-  if (!ends_addressable(x1, y1, x2, y2)) {
-    cut_to_screen<Op>(fb, x1, y1, x2, y2);
-    return;
-  }
-  if (y1 == y2) {
-    if (x1 <= x2) horizontal_span<Op>(fb, x1, y1, x2);
-    else horizontal_span<Op>(fb, x2, y1, x1);
-    return;
-  }
-  if (x1 == x2) {
-    if (y1 <= y2) vertical_run<Op>(fb, x1, y1, y2);
-    else vertical_run<Op>(fb, x1, y2, y1);
-    return;
-  }
-  const int dx = x2 >= x1 ? x2 - x1 : x1 - x2;
-  const int dy = y2 >= y1 ? y2 - y1 : y1 - y2;
-  // A short exact diagonal costs less as an x-major walk (its decision stays positive,
-  // so every step is diagonal) than bank by bank.
-  if (dx == dy && dx >= kShortDiagonal) exact_diagonal<Op>(fb, x1, y1, x2, y2);
-  else if (dx >= dy) x_major<Op>(fb, x1, y1, x2, y2);
-  else y_major<Op>(fb, x1, y1, x2, y2);
 }
 
 }  // namespace doz::lines::paths

@@ -67,8 +67,8 @@ namespace {
 
 // Both ends inside above zoom 1 on the host: mapped through the zoom table, out of line
 // for the same reason.
-[[gnu::noinline]] void draw_zoomed(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
-                                   std::int16_t y2) {
+[[gnu::noinline, maybe_unused]] void draw_zoomed(Driver& d, std::int16_t x1, std::int16_t y1,
+                                                 std::int16_t x2, std::int16_t y2) {
   draw_inside(d, {x1, y1}, {x2, y2});
 }
 
@@ -84,17 +84,20 @@ void line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int
   // compare and branch each.
   if (__builtin_expect(!inside(w, {x1, y1}) || !inside(w, {x2, y2}), 0))
     return draw_visible_part(d, x1, y1, x2, y2);
-  if constexpr (!platform::kRoomForFastPaths) return draw_inside(d, {x1, y1}, {x2, y2});
-  // On the host, zoom 1 is mapped here: each coordinate less the window's low edge plus
-  // the screen offset; and OR, the common mode, is drawn without the call through the
-  // mode's routines.
-  if (d.state.zoom != 1) return draw_zoomed(d, x1, y1, x2, y2);
-  const int dx = d.state.offset.x - w.xmin;
-  const int dy = d.state.offset.y - w.ymin;
-  const auto sx1 = static_cast<std::int16_t>(x1 + dx), sy1 = static_cast<std::int16_t>(y1 + dy);
-  const auto sx2 = static_cast<std::int16_t>(x2 + dx), sy2 = static_cast<std::int16_t>(y2 + dy);
-  if (d.line_mode == &kOrModeOps) paths::screen_line<raster::OrOp>(d, sx1, sy1, sx2, sy2);
-  else screen_line(d, sx1, sy1, sx2, sy2);
+  if constexpr (platform::kRoomForFastPaths) {
+    // On the host, zoom 1 is mapped here: each coordinate less the window's low edge
+    // plus the screen offset; and OR, the common mode, is drawn without the call
+    // through the mode's routines.
+    if (d.state.zoom != 1) return draw_zoomed(d, x1, y1, x2, y2);
+    const int dx = d.state.offset.x - w.xmin;
+    const int dy = d.state.offset.y - w.ymin;
+    const auto sx1 = static_cast<std::int16_t>(x1 + dx), sy1 = static_cast<std::int16_t>(y1 + dy);
+    const auto sx2 = static_cast<std::int16_t>(x2 + dx), sy2 = static_cast<std::int16_t>(y2 + dy);
+    if (d.line_mode == &kOrModeOps) paths::screen_line<raster::OrOp>(d, sx1, sy1, sx2, sy2);
+    else screen_line(d, sx1, sy1, sx2, sy2);
+  } else {
+    draw_inside(d, {x1, y1}, {x2, y2});
+  }
 }
 
 void line_rel(Driver& d, std::int16_t dx, std::int16_t dy) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include <doz/curves/circles.h>
@@ -254,6 +255,14 @@ struct Setting {
   bool xor_mode;
 };
 
+// A random world point in the window or up to `margin` pixels beyond its edges.
+std::pair<std::int16_t, std::int16_t> point_near_window(std::mt19937& gen, const Setting& s, int margin) {
+  std::uniform_int_distribution<int> cx(s.xmin - margin * s.zoom, s.xmin + (s.width + margin) * s.zoom),
+      cy(s.ymin - margin * s.zoom, s.ymin + (s.height + margin) * s.zoom);
+  const std::int16_t x = w16(cx(gen));
+  return {x, w16(cy(gen))};
+}
+
 class BoardFigures : public ::testing::Test {
  protected:
   // Both rigs set up alike on a patterned screen, the figure drawn by each: all of
@@ -316,9 +325,7 @@ TEST_F(BoardFigures, SmallDiscsDrawWhatThePlainFormDraws) {
   std::uniform_int_distribution<int> pixels(0, 16), sub(0, 3);
   for (int i = 0; i < 1500; ++i) {
     const Setting s = random_setting(gen);
-    std::uniform_int_distribution<int> cx(s.xmin - 20 * s.zoom, s.xmin + (s.width + 20) * s.zoom),
-        cy(s.ymin - 20 * s.zoom, s.ymin + (s.height + 20) * s.zoom);
-    const std::int16_t x = w16(cx(gen)), y = w16(cy(gen));
+    const auto [x, y] = point_near_window(gen, s, 20);
     const std::int16_t r = w16(pixels(gen) * s.zoom + sub(gen) % s.zoom);
     EXPECT_TRUE(same_drawing(s, [&](Driver& d) { curves::filled_circle(d, x, y, r); },
                              [&](Driver& d) { plain_disc(d, x, y, r, s.zoom); }))
@@ -331,9 +338,7 @@ TEST_F(BoardFigures, FilledObroundsDrawWhatThePlainFormDraws) {
   std::uniform_int_distribution<int> half(1, 12), longer(0, 10), shape(0, 2), sub(0, 3);
   for (int i = 0; i < 1500; ++i) {
     const Setting s = random_setting(gen);
-    std::uniform_int_distribution<int> cx(s.xmin - 25 * s.zoom, s.xmin + (s.width + 25) * s.zoom),
-        cy(s.ymin - 25 * s.zoom, s.ymin + (s.height + 25) * s.zoom);
-    const std::int16_t x = w16(cx(gen)), y = w16(cy(gen));
+    const auto [x, y] = point_near_window(gen, s, 25);
     const int r = half(gen) * s.zoom + sub(gen) % s.zoom, k = shape(gen), extra = longer(gen) * s.zoom + sub(gen);
     const std::int16_t a = w16(k == 1 ? r + extra : r), b = w16(k == 2 ? r + extra : r);
     EXPECT_TRUE(same_drawing(s, [&](Driver& d) { curves::obround(d, x, y, a, b, 1); },
@@ -348,9 +353,7 @@ TEST_F(BoardFigures, GeneralSegmentsDrawWhatThePlainFormDraws) {
   int compared = 0;
   for (int i = 0; i < 1500; ++i) {
     const Setting s = random_setting(gen);
-    std::uniform_int_distribution<int> cx(s.xmin - 40 * s.zoom, s.xmin + (s.width + 40) * s.zoom),
-        cy(s.ymin - 40 * s.zoom, s.ymin + (s.height + 40) * s.zoom);
-    const std::int16_t x1 = w16(cx(gen)), y1 = w16(cy(gen));
+    const auto [x1, y1] = point_near_window(gen, s, 40);
     const std::int16_t x2 = w16(x1 + (bit(gen) ? 1 : -1) * (length(gen) * s.zoom + sub(gen)));
     const std::int16_t y2 = w16(y1 + (bit(gen) ? 1 : -1) * (length(gen) * s.zoom + sub(gen)));
     if (std::abs(x2 - x1) == std::abs(y2 - y1)) continue;
@@ -371,9 +374,7 @@ TEST_F(BoardFigures, AxisParallelSegmentsDrawWhatThePlainFormDraws) {
   std::uniform_int_distribution<int> length(0, 120), width(0, 16), bit(0, 1), sub(0, 3);
   for (int i = 0; i < 1500; ++i) {
     const Setting s = random_setting(gen);
-    std::uniform_int_distribution<int> cx(s.xmin - 40 * s.zoom, s.xmin + (s.width + 40) * s.zoom),
-        cy(s.ymin - 40 * s.zoom, s.ymin + (s.height + 40) * s.zoom);
-    const std::int16_t x1 = w16(cx(gen)), y1 = w16(cy(gen));
+    const auto [x1, y1] = point_near_window(gen, s, 40);
     const int run = (bit(gen) ? 1 : -1) * (length(gen) * s.zoom + sub(gen));
     const bool horizontal = bit(gen) == 1;
     const std::int16_t x2 = horizontal ? w16(x1 + run) : x1, y2 = horizontal ? y1 : w16(y1 + run);
