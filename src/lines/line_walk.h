@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "lines/midpoint.h"
 #include "raster/frame_buffer.h"
 
 namespace doz::lines {
@@ -53,9 +54,7 @@ void walk_on_screen(const MajorMinorLine& l, std::int32_t amax, std::int32_t bma
     ++k;
     r -= l.n;
   }
-  std::int32_t d = 2 * r + 2 * l.m - l.n;  // 2m(i + 1) - n(2k + 1)
-  const std::int32_t straight = 2 * l.m;
-  const std::int32_t diagonal = 2 * l.m - 2 * l.n;
+  MidpointStep step = MidpointStep::resumed(l.n, l.m, 2 * r + 2 * l.m - l.n);  // 2m(i + 1) - n(2k + 1)
 
   std::int32_t b = l.b1 + l.s * k;
   for (std::int32_t i = first; i <= last; ++i) {
@@ -64,12 +63,7 @@ void walk_on_screen(const MajorMinorLine& l, std::int32_t amax, std::int32_t bma
     } else if ((l.s > 0) == (b > bmax)) {
       return;  // the minor coordinate has left the screen for good
     }
-    if (d > 0) {
-      b += l.s;
-      d += diagonal;
-    } else {
-      d += straight;
-    }
+    if (step.next()) b += l.s;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "lines/screen_line.h"
 #include "lines/screen_line_paths.h"
 #include "lines/world_segment.h"
+#include "raster/mode_choice.h"
 #include "raster/pixels.h"
 #include "state/mapping.h"
 
@@ -86,15 +87,14 @@ void line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int
     return draw_visible_part(d, x1, y1, x2, y2);
   if constexpr (platform::kRoomForFastPaths) {
     // On the host, zoom 1 is mapped here: each coordinate less the window's low edge
-    // plus the screen offset; and OR, the common mode, is drawn without the call
-    // through the mode's routines.
+    // plus the screen offset; and the line is drawn without the call through the
+    // mode's routines.
     if (d.state.zoom != 1) return draw_zoomed(d, x1, y1, x2, y2);
     const int dx = d.state.offset.x - w.xmin;
     const int dy = d.state.offset.y - w.ymin;
     const auto sx1 = static_cast<std::int16_t>(x1 + dx), sy1 = static_cast<std::int16_t>(y1 + dy);
     const auto sx2 = static_cast<std::int16_t>(x2 + dx), sy2 = static_cast<std::int16_t>(y2 + dy);
-    if (d.line_mode == &kOrModeOps) paths::screen_line<raster::OrOp>(d, sx1, sy1, sx2, sy2);
-    else screen_line(d, sx1, sy1, sx2, sy2);
+    raster::with_write_mode(d, [&](auto op) { paths::screen_line<decltype(op)>(d, sx1, sy1, sx2, sy2); });
   } else {
     draw_inside(d, {x1, y1}, {x2, y2});
   }

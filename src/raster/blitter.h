@@ -1,0 +1,222 @@
+// The blitter: the one place that turns screen pixels into display offsets, banks, masks
+// and writes. Lines, curves, text and the cursor hand it pixels, runs, rows and blocks
+// in screen coordinates under a combining step (OrOp, XorOp, ClearOp); everything here
+// is in line, so a shape's loop compiles as if it wrote the bytes itself.
+// Every call's contract: screen pixels, no clipping, unless the call says otherwise.
+#pragma once
+#include <cstdint>
+#include <utility>
+
+#include <doz/data/driver.h>
+#include <doz/platform/display.h>
+#include <doz/raster/write_mode.h>
+#include "raster/frame_buffer.h"
+#include "raster/span_fill.h"
+
+namespace doz::raster {
+
+// One pixel row of the display, looked up once: pixels and spans of that row.
+template <class Op>
+class Row {
+ public:
+  [[gnu::always_inline]] Row(platform::DisplayByte* start) : start_(start) {}
+  // 0 <= column <= 719.
+  [[gnu::always_inline]] void pixel(std::int32_t column) const {
+    Op::apply(start_[static_cast<std::uint32_t>(column) >> 3], BitMasks[static_cast<std::uint32_t>(column) & 7]);
+  }
+  // 0 <= x1 <= x2 <= 719.
+  [[gnu::always_inline]] void span(std::int32_t x1, std::int32_t x2) const {
+    fill_span<Op>(start_, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(x2));
+  }
+
+ private:
+  platform::DisplayByte* start_;
+};
+
+// A pixel that a line walk moves by one column or one row at a time, in either
+// direction, so that the walk needs neither the row table nor the masks. A pen that
+// runs along rows (kAlongRows, a shallow line) keeps its row's first byte and reads
+// the column's byte and bit at each pixel; one that runs down columns keeps the
+// column's byte and bit and reads the row at each pixel.
+template <class Op, bool kAlongRows>
+class Pen {
+ public:
+  // 0 <= column <= 719, 0 <= row <= 351, and so for every place the pen is moved to.
+  [[gnu::always_inline]] Pen(platform::DisplayByte* fb, std::int32_t column, std::int32_t row)
+      : fb_(fb), row_(&RowTable[static_cast<std::uint32_t>(row)]), column_(&ColumnBitsTable[static_cast<std::uint32_t>(column)]) {
+    if constexpr (kAlongRows) {
+      row_start_ = *row_;
+    } else {
+      byte_ = column_->byte;
+      mask_ = column_->mask;
+    }
+  }
+  // The pen's pixel, its bit ANDed with `keep` (a dash pattern's 0x00 leaves it alone).
+  [[gnu::always_inline]] void plot(std::uint8_t keep = 0xFF) const {
+    if constexpr (kAlongRows) {
+      Op::apply(fb_[row_start_ + column_->byte], static_cast<std::uint8_t>(column_->mask & keep));
+    } else {
+      // The sum in full-width arithmetic, which on the screen cannot wrap: its 16-bit
+      // form costs the processor a step more per pixel.
+      Op::apply(fb_[unsigned{*row_} + byte_], static_cast<std::uint8_t>(mask_ & keep));
+    }
+  }
+  // One column right (+1) or left (-1).
+  [[gnu::always_inline]] void step_column(int step) {
+    column_ += step;
+    if constexpr (!kAlongRows) {
+      byte_ = column_->byte;
+      mask_ = column_->mask;
+    }
+  }
+  // One row down (+1) or up (-1).
+  [[gnu::always_inline]] void step_row(int step) {
+    row_ += step;
+    if constexpr (kAlongRows) row_start_ = *row_;
+  }
+
+ private:
+  platform::DisplayByte* fb_;
+  const std::uint16_t* row_;
+  const ColumnBits* column_;
+  unsigned row_start_ = 0;  // kAlongRows: the first byte of the pen's row
+  unsigned byte_ = 0;       // otherwise: the column's byte in its row and its bit
+  std::uint8_t mask_ = 0;
+};
+
+// The blitter for one combining step, bound to the driver's display memory.
+template <class Op>
+class Blitter {
+ public:
+  [[gnu::always_inline]] explicit Blitter(const Driver& d) : fb_(d.fb) {}
+
+  // 0 <= column <= 719, 0 <= row <= 351.
+  [[gnu::always_inline]] void pixel(std::int32_t column, std::int32_t row) const {
+    Op::apply(fb_[byte_address(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row))],
+              BitMasks[column & 7]);
+  }
+
+  // 0 <= row <= 351.
+  [[gnu::always_inline]] Row<Op> row(std::int32_t row) const { return Row<Op>(fb_ + RowTable[static_cast<std::uint32_t>(row)]); }
+
+  // A pen at (column, row) for a shallow line (it moves a column every step) and for a
+  // steep one (a row every step).
+  [[gnu::always_inline]] Pen<Op, true> shallow_pen(std::int32_t column, std::int32_t row) const {
+    return Pen<Op, true>(fb_, column, row);
+  }
+  [[gnu::always_inline]] Pen<Op, false> steep_pen(std::int32_t column, std::int32_t row) const {
+    return Pen<Op, false>(fb_, column, row);
+  }
+
+  // 0 <= x1 <= x2 <= 719, 0 <= y <= 351: left edge mask, whole bytes of 0xFF, right edge
+  // mask, the whole bytes from the first end's byte on.
+  void horizontal_run(int x1, int y, int x2) const {
+    platform::DisplayByte* p = fb_ + byte_address(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y));
+    const int b = x1 & 7;
+    const int n = x2 - x1;
+    int c = n;
+    if (b != 0) {
+      if (b + n <= 7) {
+        Op::apply(*p, static_cast<std::uint8_t>(LeftEdgeMasks[b] & RightEdgeMasks[b + n]));
+        return;
+      }
+      Op::apply(*p++, LeftEdgeMasks[b]);
+      c = x2 - ((x1 & ~7) + 8);
+    }
+    const auto whole = static_cast<std::uint16_t>(c >> 3);
+    WholeBytes<Op>::write(p, whole);
+    Op::apply(p[whole], RightEdgeMasks[c & 7]);
+  }
+
+  // 0 <= x <= 719, 0 <= y1 <= y2 <= 351: one mask walked down the banks, one bank after
+  // the other. The rows of one bank lie 90 bytes apart; rows next to each other lie
+  // 8 KB apart, and writes that alternate between addresses a multiple of 4 KB apart
+  // stall the processor on each other.
+  [[gnu::noinline]] void vertical_run(int x, int y1, int y2) const {
+    platform::DisplayByte* const fb = fb_;  // held apart: a byte written could be this blitter
+    const std::uint8_t mask = BitMasks[x & 7];
+    for (int bank = 0; bank < 4; ++bank) {
+      const int y = y1 + ((bank - y1) & 3);  // the first row from y1 on in this bank
+      if (y > y2) continue;
+      std::uint16_t offset = byte_address(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+      for (int n = ((y2 - y) >> 2) + 1; n > 0; --n) {
+        Op::apply(fb[offset], mask);
+        offset = static_cast<std::uint16_t>(offset + kRowBytes);
+      }
+    }
+  }
+
+  // Both ends on the screen, |x2 - x1| = |y2 - y1|: from the top end, one bank after
+  // the other as for vertical runs; within a bank each row is 4 columns on.
+  void diagonal_run(int x1, int y1, int x2, int y2) const {
+    platform::DisplayByte* const fb = fb_;
+    if (y2 < y1) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    const int step = x2 > x1 ? 1 : -1;
+    for (int bank = 0; bank < 4; ++bank) {
+      const int k = (bank - y1) & 3;  // rows from y1 to the first row in this bank
+      const int y = y1 + k;
+      if (y > y2) continue;
+      int x = x1 + k * step;
+      std::uint16_t row = RowTable[static_cast<std::uint16_t>(y)];
+      for (int n = ((y2 - y) >> 2) + 1; n > 0; --n) {
+        Op::apply(fb[row + (static_cast<unsigned>(x) >> 3)], BitMasks[x & 7]);
+        row = static_cast<std::uint16_t>(row + kRowBytes);
+        x += 4 * step;
+      }
+    }
+  }
+
+  // Row pair (p, q) of a disc whose centre pixel is (column, row): columns column - q to
+  // column + q of rows row + p and row - p, both spans on the screen (0 <= column - q,
+  // column + q <= 719, 0 <= row - p, row + p <= 347). For p = 0 both spans are the
+  // centre row, combined twice, as two span calls would.
+  [[gnu::always_inline]] void row_pair(std::int32_t column, std::int32_t row, std::int32_t p, std::int32_t q) const {
+    const auto left = static_cast<std::uint32_t>(column - q);
+    const auto right = static_cast<std::uint32_t>(column + q);
+    const std::uint32_t first = left >> 3;
+    const std::uint32_t last = right >> 3;
+    platform::DisplayByte* below = fb_ + RowTable[static_cast<std::uint32_t>(row + p)];
+    platform::DisplayByte* above = fb_ + RowTable[static_cast<std::uint32_t>(row - p)];
+    const std::uint8_t left_mask = LeftEdgeMasks[left & 7];
+    const std::uint8_t right_mask = RightEdgeMasks[right & 7];
+    if (first == last) {
+      const auto mask = static_cast<std::uint8_t>(left_mask & right_mask);
+      Op::apply(below[first], mask);
+      Op::apply(above[first], mask);
+      return;
+    }
+    Op::apply(below[first], left_mask);
+    Op::apply(above[first], left_mask);
+    // A small disc's spans have at most two whole bytes: written in line, where a loop
+    // of them would be compiled into calls of memset.
+    const std::uint32_t whole = last - first - 1;
+    if (whole > 2) {
+      whole_bytes_pair(below + first + 1, above + first + 1, whole);
+    } else if (whole != 0) {
+      Op::apply(below[first + 1], 0xFF);
+      Op::apply(above[first + 1], 0xFF);
+      if (whole == 2) {
+        Op::apply(below[first + 2], 0xFF);
+        Op::apply(above[first + 2], 0xFF);
+      }
+    }
+    Op::apply(below[last], right_mask);
+    Op::apply(above[last], right_mask);
+  }
+
+ private:
+  // The whole bytes of a large disc's row pair, out of line so that the small discs'
+  // row pairs stay small enough to be compiled in line.
+  [[gnu::noinline]] static void whole_bytes_pair(platform::DisplayByte* below, platform::DisplayByte* above,
+                                                 std::uint32_t count) {
+    WholeBytes<Op>::write(below, static_cast<std::uint16_t>(count));
+    WholeBytes<Op>::write(above, static_cast<std::uint16_t>(count));
+  }
+
+  platform::DisplayByte* fb_;
+};
+
+}  // namespace doz::raster

@@ -1,0 +1,17 @@
+// The write mode chosen once per figure: with_write_mode calls its body with the
+// combining step of the mode in force, for the figures whose direct forms are compiled
+// for both modes. The one place besides the write-mode switch that reads the mode.
+#pragma once
+#include <doz/data/driver.h>
+#include <doz/raster/write_mode.h>
+
+namespace doz::raster {
+
+// body(OrOp{}) in the OR mode, body(XorOp{}) in the XOR mode.
+template <class Body>
+[[gnu::always_inline]] inline void with_write_mode(const Driver& d, Body&& body) {
+  if (d.write_mode == WriteMode::Or) body(OrOp{});
+  else body(XorOp{});
+}
+
+}  // namespace doz::raster
