@@ -6,8 +6,11 @@
 #include <doz/curves/thick_segments.h>
 #include <doz/lines/world_lines.h>
 #include "curves/arith.h"
+#include "curves/circle_step.h"
 #include "curves/filled_circle.h"
+#include "raster/blitter.h"
 #include "raster/frame_buffer.h"
+#include "raster/mode_choice.h"
 #include "raster/pixels.h"
 #include "state/mapping.h"
 
@@ -17,7 +20,7 @@ namespace {
 
 // The outline of a figure wholly inside the window and on the screen at zoom 1: the
 // recurrence of trace_outline, each octant point's eight images (those of
-// plot_eight_way) plotted straight at their pixels under the combining step Op. (column,
+// plot_eight_way) handed straight to the blitter under the combining step Op. (column,
 // row) is the centre's pixel; the four rows of a step are looked up once.
 template <class Op>
 void trace_on_screen(Driver& d, ObroundShape shape, std::int32_t straight, std::int32_t column,
@@ -28,75 +31,31 @@ void trace_on_screen(Driver& d, ObroundShape shape, std::int32_t straight, std::
   const std::int32_t left = column - wide;
   const std::int32_t lower = row + tall;  // and of the lower and upper halves
   const std::int32_t upper = row - tall;
-  platform::DisplayByte* fb = d.fb;
-  auto plot = [fb](std::uint16_t row_start, std::int32_t c) {
-    Op::apply(fb[row_start + (static_cast<std::uint32_t>(c) >> 3)], raster::BitMasks[static_cast<std::uint32_t>(c) & 7]);
-  };
+  const raster::Blitter<Op> b(d);
   auto eight = [&](std::int32_t px, std::int32_t py) {
-    const std::uint16_t below_y = raster::RowTable[static_cast<std::uint32_t>(lower + py)];
-    const std::uint16_t below_x = raster::RowTable[static_cast<std::uint32_t>(lower + px)];
-    const std::uint16_t above_x = raster::RowTable[static_cast<std::uint32_t>(upper - px)];
-    const std::uint16_t above_y = raster::RowTable[static_cast<std::uint32_t>(upper - py)];
-    plot(below_y, right + px);  // (X, Y)
-    plot(below_x, right + py);  // (Y, X)
-    plot(above_x, right + py);  // (Y, -X)
-    plot(above_x, left - py);   // (-Y, -X)
-    plot(below_x, left - py);   // (-Y, X)
-    plot(above_y, right + px);  // (X, -Y)
-    plot(above_y, left - px);   // (-X, -Y)
-    plot(below_y, left - px);   // (-X, Y)
+    const raster::Row<Op> below_y = b.row(lower + py);
+    const raster::Row<Op> below_x = b.row(lower + px);
+    const raster::Row<Op> above_x = b.row(upper - px);
+    const raster::Row<Op> above_y = b.row(upper - py);
+    below_y.pixel(right + px);  // (X, Y)
+    below_x.pixel(right + py);  // (Y, X)
+    above_x.pixel(right + py);  // (Y, -X)
+    above_x.pixel(left - py);   // (-Y, -X)
+    below_x.pixel(left - py);   // (-Y, X)
+    above_y.pixel(right + px);  // (X, -Y)
+    above_y.pixel(left - px);   // (-X, -Y)
+    below_y.pixel(left - px);   // (-X, Y)
   };
-  std::int32_t px = 0;
-  std::int32_t py = r;
-  std::int32_t decision = 1 - r;
-  std::int32_t e = 1;
-  std::int32_t s = 1 - 2 * r;
-  // One place that plots, so that the compiler keeps the eight writes in the loop.
-  for (bool last = false;;) {
-    eight(px, py);
-    if (last) break;
-    e += 2;
-    if (decision < 0) {
-      s += 2;
-      decision += e;
-    } else {
-      s += 4;
-      decision += s;
-      --py;
-    }
-    ++px;
-    if (px < py) continue;
-    if (px > py) break;
-    last = true;  // X = Y: its images once more
-  }
+  for_each_octant_point(r, eight);
 }
 
 // The midpoint recurrence of the outline, one plot_eight_way per octant step. Like the
 // filled circle's, it runs in 32 bits so that large radii keep their shape.
 void trace_outline(Driver& d, ObroundShape shape, std::int16_t straight, std::int32_t r) {
-  std::int32_t px = 0;
-  std::int32_t py = r;
-  std::int32_t decision = 1 - r;
-  std::int32_t e = 1;
-  std::int32_t s = 1 - 2 * r;
   raster::select_frame_buffer(d);
-  for (;;) {
+  for_each_octant_point(r, [&](std::int32_t px, std::int32_t py) {
     plot_eight_way(d, shape, straight, static_cast<std::int16_t>(px), static_cast<std::int16_t>(py));
-    e += 2;
-    if (decision < 0) {
-      s += 2;
-      decision += e;
-    } else {
-      s += 4;
-      decision += s;
-      --py;
-    }
-    ++px;
-    if (px < py) continue;
-    if (px == py)
-      plot_eight_way(d, shape, straight, static_cast<std::int16_t>(px), static_cast<std::int16_t>(py));
-    break;
-  }
+  });
 }
 
 }  // namespace
@@ -176,9 +135,11 @@ void obround(Driver& d, std::int16_t x, std::int16_t y, std::int16_t a, std::int
   const bool on_screen = d.state.zoom == 1 && std::int32_t{x} - a >= w.xmin && std::int32_t{x} + a <= w.xmax &&
                          std::int32_t{y} - b >= w.ymin && std::int32_t{y} + b <= w.ymax && column - a >= 0 &&
                          column + a <= raster::kLastColumn && row - b >= 0 && row + b <= raster::kLastRow;
-  // The direct form in OR mode only: one copy of it keeps the real image small.
-  if (on_screen && d.write_mode == raster::WriteMode::Or) trace_on_screen<raster::OrOp>(d, shape, straight, column, row, r);
-  else trace_outline(d, shape, straight, r);
+  if (!on_screen) return trace_outline(d, shape, straight, r);
+  // The real image has room for the direct form in OR mode only.
+  raster::with_write_mode_or<platform::kRoomForFastPaths>(
+      d, [&](auto op) { trace_on_screen<decltype(op)>(d, shape, straight, column, row, r); },
+      [&] { trace_outline(d, shape, straight, r); });
 }
 
 void obround_rel(Driver& d, std::int16_t dx, std::int16_t dy, std::int16_t a, std::int16_t b,

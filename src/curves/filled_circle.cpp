@@ -11,8 +11,9 @@
 #include "curves/zoom.h"
 #include "lines/line_walk.h"
 #include "lines/world_segment.h"
-#include "raster/span_fill.h"
+#include "raster/blitter.h"
 #include "raster/frame_buffer.h"
+#include "raster/mode_choice.h"
 #include "state/mapping.h"
 #include "state/zoom_span.h"
 
@@ -48,16 +49,16 @@ void row_pair_on_screen(Driver& d, std::int32_t column, std::int32_t row, std::i
   d.line_mode->span(d, left, right, static_cast<std::int16_t>(row - p));
 }
 
-// The same disc with every row pair written straight into display memory under Op:
-// one choice of the write mode per disc instead of a call per span. Leaves the last
+// The same disc with every row pair handed straight to the blitter under Op: one choice of the write mode per disc instead of a call per span. Leaves the last
 // pair in last_p, last_q.
 template <class Op>
-void disc_on_screen(platform::DisplayByte* fb, std::int32_t column, std::int32_t row, std::int32_t rp,
+void disc_on_screen(const Driver& d, std::int32_t column, std::int32_t row, std::int32_t rp,
                     std::int32_t& last_p, std::int32_t& last_q) {
+  const raster::Blitter<Op> b(d);
   std::int32_t lp = 0;
   std::int32_t lq = 0;
   for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
-    write_row_pair<Op>(fb, column, row, p, q);
+    b.row_pair(column, row, p, q);
     lp = p;
     lq = q;
   });
@@ -74,14 +75,13 @@ template <class Op>
 void disc_cut(const Driver& d, std::int16_t x, std::int16_t y, const DiscPlace& place, std::int32_t& last_p,
               std::int32_t& last_q) {
   const state::ClipWindow& w = d.state.window;
-  platform::DisplayByte* fb = d.fb;
+  const raster::Blitter<Op> b(d);
   const std::int32_t z = place.z;
   auto span = [&](std::int16_t world_row, std::int32_t left, std::int32_t right) {
     if (world_row < w.ymin || world_row > w.ymax) return;
     const auto row = static_cast<std::uint16_t>(state::map_row(d, world_row));
     if (row > lines::kLastAddressableRow || right < 0 || left > raster::kLastColumn) return;
-    raster::fill_span<Op>(fb + raster::RowTable[row], static_cast<std::int16_t>(left < 0 ? 0 : left),
-                          static_cast<std::int16_t>(right > raster::kLastColumn ? raster::kLastColumn : right));
+    b.row(row).span(left < 0 ? 0 : left, right > raster::kLastColumn ? raster::kLastColumn : right);
   };
   std::int32_t lp = 0;
   std::int32_t lq = 0;
@@ -142,16 +142,11 @@ void filled_circle(Driver& d, std::int16_t x, std::int16_t y, std::int16_t r) {
   std::int32_t last_p = 0;  // the last row pair drawn, for CurrentPoint
   std::int32_t last_q = 0;
   if constexpr (platform::kRoomForFastPaths) {
-    if (place.on_screen) {
-      if (d.write_mode == raster::WriteMode::Or)
-        disc_on_screen<raster::OrOp>(d.fb, place.column, place.row, place.rp, last_p, last_q);
-      else
-        disc_on_screen<raster::XorOp>(d.fb, place.column, place.row, place.rp, last_p, last_q);
-    } else if (d.write_mode == raster::WriteMode::Or) {
-      disc_cut<raster::OrOp>(d, x, y, place, last_p, last_q);
-    } else {
-      disc_cut<raster::XorOp>(d, x, y, place, last_p, last_q);
-    }
+    raster::with_write_mode(d, [&](auto op) {
+      using Op = decltype(op);
+      if (place.on_screen) disc_on_screen<Op>(d, place.column, place.row, place.rp, last_p, last_q);
+      else disc_cut<Op>(d, x, y, place, last_p, last_q);
+    });
     // Where line draws the spans it leaves CurrentPoint at the last one's end too.
     d.state.current = {wrap16(x + last_q * z), wrap16(y - last_p * z)};
     return;

@@ -7,8 +7,8 @@
 #include "curves/arith.h"
 #include "curves/disc_rows.h"
 #include "curves/filled_circle.h"
+#include "raster/blitter.h"
 #include "raster/frame_buffer.h"
-#include "raster/span_fill.h"
 #include "state/mapping.h"
 
 namespace doz::curves {
@@ -58,10 +58,9 @@ bool rounded_bar(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y, st
     if (start.row != row || min32(start.column, end.column) != left || max32(start.column, end.column) != right ||
         row - rp < top || row + rp > bottom)
       return false;
-    platform::DisplayByte* fb = d.fb;
-    auto span = [fb](std::int32_t at, std::int32_t from, std::int32_t to) __attribute__((always_inline)) {
-      raster::fill_span<raster::OrOp>(fb + raster::RowTable[static_cast<std::uint32_t>(at)],
-                                      static_cast<std::int16_t>(from), static_cast<std::int16_t>(to));
+    const raster::Blitter<raster::OrOp> b(d);
+    auto span = [b](std::int32_t at, std::int32_t from, std::int32_t to) __attribute__((always_inline)) {
+      b.row(at).span(from, to);
     };
     // Each disc span (p, q) meets the body's span in its row: with the other disc's
     // span (p, q) they make one span from left - q to right + q.

@@ -14,4 +14,16 @@ template <class Body>
   else body(XorOp{});
 }
 
+// with_write_mode where there is room for a direct form in both modes (kBothModes);
+// otherwise body(OrOp{}) in the OR mode and general() in the XOR mode.
+template <bool kBothModes, class Body, class General>
+[[gnu::always_inline]] inline void with_write_mode_or(const Driver& d, Body&& body, General&& general) {
+  if constexpr (kBothModes) {
+    with_write_mode(d, body);
+  } else {
+    if (d.write_mode == WriteMode::Or) body(OrOp{});
+    else general();
+  }
+}
+
 }  // namespace doz::raster

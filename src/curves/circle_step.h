@@ -1,0 +1,53 @@
+// The midpoint circle recurrence, the one every circle walks: outline circles and
+// obrounds (for_each_octant_point) and discs (for_each_row_pair in disc_rows.h). It
+// runs in 32 bits: its 16-bit form overflows for radii above about 16000 pixels, and in
+// 32 bits it gives the same values wherever 16 bits suffice.
+#pragma once
+#include <cstdint>
+
+namespace doz::curves {
+
+// The octant point (x, y) of a circle of radius r, from (0, r) on, one step of x at a time.
+struct CircleStep {
+  std::int32_t x = 0;
+  std::int32_t y;
+  std::int32_t decision;
+  std::int32_t e = 1;  // raised before use: the first straight increment is 3
+  std::int32_t s;      // and the first diagonal increment 5 - 2r
+
+  [[gnu::always_inline]] explicit constexpr CircleStep(std::int32_t r) : y(r), decision(1 - r), s(1 - 2 * r) {}
+
+  // y falls with the next step.
+  [[gnu::always_inline]] constexpr bool y_falls() const { return decision >= 0; }
+
+  [[gnu::always_inline]] constexpr void next() {
+    e += 2;
+    if (decision < 0) {
+      s += 2;
+      decision += e;
+    } else {
+      s += 4;
+      decision += s;
+      --y;
+    }
+    ++x;
+  }
+};
+
+// point(x, y) for every octant point of a circle of radius r: from (0, r) while x < y,
+// and the point where x meets y, if the walk lands on it. One place calls `point`, so
+// that the compiler keeps its body in the loop.
+template <class Point>
+[[gnu::always_inline]] inline void for_each_octant_point(std::int32_t r, Point&& point) {
+  CircleStep c(r);
+  for (bool last = false;;) {
+    point(c.x, c.y);
+    if (last) break;
+    c.next();
+    if (c.x < c.y) continue;
+    if (c.x > c.y) break;
+    last = true;  // x = y: its images once more
+  }
+}
+
+}  // namespace doz::curves
