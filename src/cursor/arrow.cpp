@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "raster/blitter.h"
 #include "raster/frame_buffer.h"
 #include "state/mapping.h"
 #include "state/zoom_span.h"
@@ -35,54 +36,30 @@ bool draw_arrow(Driver& d, std::int16_t x, std::int16_t y) {
   const int shift = static_cast<int>(column & 7);
 
   SaveUnder& u = d.cursor.under;
-  u.offset = raster::byte_address(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row));
   u.bytes_per_row = shift == 0 ? 1 : 2;
   u.rows = rows;
-  std::uint8_t* saved = u.saved.data();
-  std::uint16_t offset = u.offset;
   if (shift == 0) {
-    for (std::uint8_t i = 0; i < rows; ++i) {
-      platform::DisplayByte& b = d.fb[offset];
-      *saved++ = b;
-      b = static_cast<std::uint8_t>((b & ArrowMasks[i].and_mask) | ArrowMasks[i].or_mask);
-      offset = raster::next_row(offset);
-    }
+    u.offset = raster::save_and_mask<1>(d, column, row, rows, ArrowMasks.data(), u.saved.data());
     return true;
   }
   // Unaligned: each row's masks spread over two bytes, shifted once before drawing; the
   // AND mask is filled with 1 bits and the OR mask with 0 bits outside the arrow.
-  struct Spread {
-    std::uint8_t and_left, and_right, or_left, or_right;
-  };
-  std::array<Spread, kArrowRows> masks{};
+  std::array<raster::MaskedByte, 2 * kArrowRows> masks{};
   for (std::uint8_t i = 0; i < rows; ++i) {
     const unsigned a = ArrowMasks[i].and_mask;
     const unsigned o = ArrowMasks[i].or_mask;
     const unsigned and16 = ((a << 8) >> shift) | (0xFF00u << (8 - shift)) | (0xFFu >> shift);
     const unsigned or16 = (o << 8) >> shift;
-    masks[i] = {static_cast<std::uint8_t>(and16 >> 8), static_cast<std::uint8_t>(and16),
-                static_cast<std::uint8_t>(or16 >> 8), static_cast<std::uint8_t>(or16)};
+    masks[2 * i] = {static_cast<std::uint8_t>(and16 >> 8), static_cast<std::uint8_t>(or16 >> 8)};
+    masks[2 * i + 1] = {static_cast<std::uint8_t>(and16), static_cast<std::uint8_t>(or16)};
   }
-  for (std::uint8_t i = 0; i < rows; ++i) {
-    platform::DisplayByte* p = d.fb + offset;
-    saved[0] = p[0];
-    saved[1] = p[1];
-    saved += 2;
-    p[0] = static_cast<std::uint8_t>((p[0] & masks[i].and_left) | masks[i].or_left);
-    p[1] = static_cast<std::uint8_t>((p[1] & masks[i].and_right) | masks[i].or_right);
-    offset = raster::next_row(offset);
-  }
+  u.offset = raster::save_and_mask<2>(d, column, row, rows, masks.data(), u.saved.data());
   return true;
 }
 
 void remove_arrow(Driver& d) {
   const SaveUnder& u = d.cursor.under;
-  const std::uint8_t* saved = u.saved.data();
-  std::uint16_t offset = u.offset;
-  for (std::uint8_t i = 0; i < u.rows; ++i) {
-    for (std::uint8_t b = 0; b < u.bytes_per_row; ++b) d.fb[offset + b] = *saved++;
-    offset = raster::next_row(offset);
-  }
+  raster::put_back(d, u.offset, u.bytes_per_row, u.rows, u.saved.data());
 }
 
 }  // namespace doz::cursor

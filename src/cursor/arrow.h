@@ -5,15 +5,13 @@
 #include <cstdint>
 
 #include <doz/data/driver.h>
+#include "raster/blitter.h"
 
 namespace doz::cursor {
 
 // New screen bits = (screen bits AND and_mask) OR or_mask; bit 7 is the leftmost pixel,
 // the tip of the arrow (its hot spot) is the top-left pixel.
-struct ArrowRow {
-  std::uint8_t and_mask;
-  std::uint8_t or_mask;
-};
+using ArrowRow = raster::MaskedByte;
 
 inline constexpr std::array<ArrowRow, 15> ArrowMasks = {{
     {0x3F, 0x80}, {0x1F, 0xC0}, {0x0F, 0xE0}, {0x07, 0xF0}, {0x03, 0xF8},

@@ -3,10 +3,9 @@
 // adapter between text and graphics.
 #include <doz/driver/opening.h>
 
-#include <cstring>
-
 #include <doz/driver/write_mode_switch.h>
 #include <doz/platform/adapter_ports.h>
+#include "raster/blitter.h"
 #include "raster/frame_buffer.h"
 
 namespace doz::driver {
@@ -68,7 +67,7 @@ void enter_graphics(Driver& d, Far segment_word, Far status) {
   d.pc->port_out(kModeControlPort, 0x02);
   d.pc->port_out(kConfigurationPort, 0x01);
   load_crt_controller(d, kGraphicsTimings);
-  std::memset(d.fb, 0, raster::kDisplayBytes);
+  raster::clear_display(d);
   if (alloc_work_buffer(d, segment_word, status)) d.pc->port_out(kModeControlPort, 0x0A);
 }
 
@@ -76,10 +75,7 @@ void leave_graphics(Driver& d) {
   d.pc->port_out(kModeControlPort, 0x02);
   if (d.saved_video_mode != kTextModeMono) {
     // Blank the monochrome text page: 0x800 words of a space with attribute 7.
-    for (std::uint16_t i = 0; i < 0x800; ++i) {
-      d.fb[2 * i] = 0x20;
-      d.fb[2 * i + 1] = 0x07;
-    }
+    raster::blank_text_page(d, 0x800, 0x20, 0x07);
     // No BIOS mode 7 set follows that would load the text timings: load them here.
     load_crt_controller(d, kTextTimings);
     d.pc->port_out(kModeControlPort, 0x29);

@@ -5,10 +5,13 @@
 // Every call's contract: screen pixels, no clipping, unless the call says otherwise.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include <doz/data/driver.h>
 #include <doz/platform/display.h>
+#include <doz/platform/far.h>
+#include <doz/platform/memory.h>
 #include <doz/raster/write_mode.h>
 #include "raster/frame_buffer.h"
 #include "raster/span_fill.h"
@@ -207,6 +210,85 @@ class Blitter {
     Op::apply(above[last], right_mask);
   }
 
+  // A column of bytes climbing up from row `bottom`: byte k of `bytes` (0 <= k < count)
+  // at row bottom - k, its top bit at `column`, any column; at an unaligned column each
+  // byte spreads over two display bytes. What lies off the screen's columns is dropped.
+  // Below the screen, rows 348 to 351 are the undisplayed bank tails; above it, climbing
+  // from row 0 with the reverse bank step runs through the tails for fifteen rows
+  // before it would come back out on the bottom row: rows outside -15 to 351 are
+  // dropped, so no place writes outside display memory or wraps onto another row.
+  [[gnu::always_inline]] void bytes_up(std::int32_t column, std::int32_t bottom, const std::uint8_t* bytes, std::int32_t count) const {
+    constexpr std::int32_t kLowestRow = 351;
+    constexpr std::int32_t kHighestRow = -15;
+    const std::int32_t first = bottom - kLowestRow > 0 ? bottom - kLowestRow : 0;
+    const std::int32_t last = count - 1 < bottom - kHighestRow ? count - 1 : bottom - kHighestRow;
+    if (first > last) return;
+    // The byte lands shifted right by `shift` in byte `left`, and what it shifts out
+    // goes to the top bits of byte `left` + 1.
+    const std::int32_t left = column >> 3;
+    const unsigned shift = static_cast<unsigned>(column) & 7u;
+    const bool left_on = left >= 0 && left < kRowBytes;
+    const bool right_on = shift != 0 && left + 1 >= 0 && left + 1 < kRowBytes;
+    platform::DisplayByte* const fb = fb_;
+    const std::int32_t start_row = bottom - first;
+    std::uint16_t start = RowTable[0];
+    if (start_row >= 0) start = RowTable[static_cast<std::uint32_t>(start_row)];
+    else for (std::int32_t r = 0; r > start_row; --r) start = previous_row(start);
+    const auto at = static_cast<std::uint16_t>(left);
+    auto climb = [&](auto write) {
+      std::uint16_t o = start;
+      for (std::int32_t k = first; k <= last; ++k) {
+        write(o, bytes[k]);
+        o = previous_row(o);
+      }
+    };
+    if (shift == 0) {
+      if (!left_on) return;
+      climb([&](std::uint16_t o, std::uint8_t bits) { Op::apply(fb[static_cast<std::uint16_t>(o + at)], bits); });
+    } else if (left_on && right_on) {
+      climb([&](std::uint16_t o, std::uint8_t bits) {
+        const auto p = static_cast<std::uint16_t>(o + at);
+        Op::apply(fb[p], static_cast<std::uint8_t>(bits >> shift));
+        Op::apply(fb[p + 1], static_cast<std::uint8_t>(bits << (8 - shift)));
+      });
+    } else if (left_on) {
+      climb([&](std::uint16_t o, std::uint8_t bits) {
+        Op::apply(fb[static_cast<std::uint16_t>(o + at)], static_cast<std::uint8_t>(bits >> shift));
+      });
+    } else if (right_on) {
+      climb([&](std::uint16_t o, std::uint8_t bits) {
+        Op::apply(fb[static_cast<std::uint16_t>(o + at + 1)], static_cast<std::uint8_t>(bits << (8 - shift)));
+      });
+    }
+  }
+
+  // A block of `rows` rows of `bytes` source bytes, row r read from `source` + r *
+  // `stride` in `memory`, its first byte's top-left pixel at (column, row): whole bytes
+  // at an aligned column, each shifted across two neighbours otherwise (bytes + 1
+  // display bytes a row). Every display byte written lies on the screen.
+  void block(const platform::Memory& memory, platform::Far source, std::uint16_t stride, std::int16_t column,
+             std::int16_t row, std::int32_t rows, std::uint16_t bytes) const {
+    const int shift = column & 7;
+    std::uint16_t offset = byte_address(column, row);
+    auto line = source;
+    for (std::int32_t r = 0; r < rows; ++r) {
+      platform::DisplayByte* p = fb_ + offset;
+      if (shift == 0) {
+        for (std::uint16_t i = 0; i < bytes; ++i) Op::apply(p[i], memory.read8(line.plus(i)));
+      } else {
+        unsigned carry = 0;  // the bits of the previous source byte that spill right
+        for (std::uint16_t i = 0; i < bytes; ++i) {
+          const unsigned b = memory.read8(line.plus(i));
+          Op::apply(p[i], static_cast<std::uint8_t>(carry | (b >> shift)));
+          carry = (b << (8 - shift)) & 0xFF;
+        }
+        Op::apply(p[bytes], static_cast<std::uint8_t>(carry));
+      }
+      line = line.plus(stride);
+      offset = next_row(offset);
+    }
+  }
+
  private:
   // The whole bytes of a large disc's row pair, out of line so that the small discs'
   // row pairs stay small enough to be compiled in line.
@@ -218,5 +300,53 @@ class Blitter {
 
   platform::DisplayByte* fb_;
 };
+
+// Writes of their own, whatever the write mode: the screen clear of opening, the blank
+// text page of closing, and the cursor's masked block and save-under.
+
+// Every byte of display memory, the bank tails too, set to 0.
+inline void clear_display(Driver& d) { std::memset(d.fb, 0, kDisplayBytes); }
+
+// The monochrome text page blanked: `words` words of `character` with `attribute`.
+inline void blank_text_page(Driver& d, std::uint16_t words, std::uint8_t character, std::uint8_t attribute) {
+  for (std::uint16_t i = 0; i < words; ++i) {
+    d.fb[2 * i] = character;
+    d.fb[2 * i + 1] = attribute;
+  }
+}
+
+// One byte of a masked block: the display byte becomes (byte AND and_mask) OR or_mask.
+struct MaskedByte {
+  std::uint8_t and_mask;
+  std::uint8_t or_mask;
+};
+
+// A block of `rows` rows of kWidth bytes from the byte of (column, row) down, every byte
+// on the screen: each byte saved to `saved` (row after row) and then masked by the
+// next of `masks`. Returns where the block lies, for put_back.
+template <int kWidth>
+[[gnu::always_inline]] inline std::uint16_t save_and_mask(Driver& d, std::int32_t column, std::int32_t row, std::uint8_t rows,
+                            const MaskedByte* masks, std::uint8_t* saved) {
+  const std::uint16_t place = byte_address(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row));
+  std::uint16_t offset = place;
+  for (std::uint8_t i = 0; i < rows; ++i) {
+    platform::DisplayByte* p = d.fb + offset;
+    for (int b = 0; b < kWidth; ++b) saved[b] = p[b];
+    saved += kWidth;
+    for (int b = 0; b < kWidth; ++b) p[b] = static_cast<std::uint8_t>((p[b] & masks[b].and_mask) | masks[b].or_mask);
+    masks += kWidth;
+    offset = next_row(offset);
+  }
+  return place;
+}
+
+// The bytes save_and_mask saved put back at `place`: `rows` rows of `width` bytes.
+inline void put_back(Driver& d, std::uint16_t place, std::uint8_t width, std::uint8_t rows, const std::uint8_t* saved) {
+  std::uint16_t offset = place;
+  for (std::uint8_t i = 0; i < rows; ++i) {
+    for (std::uint8_t b = 0; b < width; ++b) d.fb[offset + b] = *saved++;
+    offset = next_row(offset);
+  }
+}
 
 }  // namespace doz::raster

@@ -1,11 +1,11 @@
-// The bitmap-block copy, built once for OR and once for XOR: per row, the source bytes
-// meet display bytes whole at an aligned column, or shifted across two neighbours
-// otherwise; rows are reached by the additive bank step.
+// The bitmap-block copy, built once for OR and once for XOR: the block is cut to the
+// screen in whole source bytes and the rest handed to the blitter.
 #include "text/blit_block.h"
 
 #include <algorithm>
 
 #include <doz/raster/write_mode.h>
+#include "raster/blitter.h"
 #include "raster/frame_buffer.h"
 #include "text/mode_ops.h"
 
@@ -34,28 +34,11 @@ void blit_block_with(Driver& d, platform::Far source, std::int16_t rows, std::in
                      std::int16_t row) {
   ScreenCut cut;
   if (!cut_to_screen(column, row, rows, width, cut)) return;
-  const auto& memory = d.pc->memory();
   const auto first_column = static_cast<std::int16_t>(column + 8 * cut.first_byte);
-  const int shift = first_column & 7;
-  const auto bytes = static_cast<std::uint16_t>(cut.bytes);
-  std::uint16_t offset = raster::byte_address(first_column, static_cast<std::int16_t>(row + cut.first_row));
-  auto line = source.plus(static_cast<std::uint16_t>(cut.first_row * width + cut.first_byte));
-  for (std::int32_t r = 0; r < cut.rows; ++r) {
-    platform::DisplayByte* p = d.fb + offset;
-    if (shift == 0) {
-      for (std::uint16_t i = 0; i < bytes; ++i) Op::apply(p[i], memory.read8(line.plus(i)));
-    } else {
-      unsigned carry = 0;  // the bits of the previous source byte that spill right
-      for (std::uint16_t i = 0; i < bytes; ++i) {
-        const unsigned b = memory.read8(line.plus(i));
-        Op::apply(p[i], static_cast<std::uint8_t>(carry | (b >> shift)));
-        carry = (b << (8 - shift)) & 0xFF;
-      }
-      Op::apply(p[bytes], static_cast<std::uint8_t>(carry));
-    }
-    line = line.plus(static_cast<std::uint16_t>(width));
-    offset = raster::next_row(offset);
-  }
+  raster::Blitter<Op>(d).block(d.pc->memory(), source.plus(static_cast<std::uint16_t>(cut.first_row * width + cut.first_byte)),
+                               static_cast<std::uint16_t>(width), first_column,
+                               static_cast<std::int16_t>(row + cut.first_row), cut.rows,
+                               static_cast<std::uint16_t>(cut.bytes));
 }
 
 }  // namespace
