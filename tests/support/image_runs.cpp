@@ -8,6 +8,7 @@
 #include <doz/host/script.h>
 #include <doz/host/script_runner.h>
 #include "driver/image.h"
+#include "support/display_difference.h"
 
 namespace doz::testing {
 
@@ -96,6 +97,9 @@ std::string difference(const Outcome& n, const Outcome& r) {
   if (auto d = lists("result line", n.lines, r.lines); !d.empty()) return d;
   if (auto d = lists("trace line", n.trace, r.trace); !d.empty()) return d;
   if (n.console != r.console) return "console output differs";
+  constexpr std::uint32_t kDisplay = 0xB0000;
+  if (auto d = first_difference(n.memory.data() + kDisplay, r.memory.data() + kDisplay, "native", "real"); !d.empty())
+    return d;
   for (std::uint32_t i = 0; i < n.memory.size(); ++i) {
     if (n.memory[i] == r.memory[i]) continue;
     char s[96];

@@ -9,7 +9,13 @@ namespace doz::platform {
 
 // The host has room for the larger drawing paths that only make a figure faster; the
 // real image's code part is near its 64 KB limit and leaves them out (same output).
+// DOZ_PLAIN_FORMS builds the host with the image's forms, for the tests that compare
+// both on the host.
+#ifdef DOZ_PLAIN_FORMS
+inline constexpr bool kRoomForFastPaths = false;
+#else
 inline constexpr bool kRoomForFastPaths = true;
+#endif
 
 using DisplayByte = std::uint8_t;
 using BlockByte = std::uint8_t;

@@ -1,0 +1,115 @@
+// The real image's forms of the drawing paths, built for the host (tests/plain), against
+// the host's own: every example and seeded random scripts must leave the same result
+// lines, the same trace and the same memory, display memory and all. A fast path that
+// draws one pixel differently from the plain form it stands in for fails here first.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <doz/host/script.h>
+#include <doz/host/script_runner.h>
+#include <doz/host/session.h>
+#include "plain/plain_run.h"
+#include "support/display_difference.h"
+#include "support/script_maker.h"
+
+namespace doz::testing {
+namespace {
+
+plain_forms::Run run_host(const std::string& script, std::optional<std::uint16_t> dos_memory) {
+  plain_forms::Run r;
+  std::vector<host::Statement> statements;
+  if (auto e = host::parse_script(script, statements)) {
+    r.error = host::format_error("script", *e);
+    return r;
+  }
+  host::SessionOptions options;
+  options.dos_memory = dos_memory;
+  std::string error;
+  auto session = host::Session::create(options, error);
+  if (!session) {
+    r.error = error;
+    return r;
+  }
+  for (const auto& st : statements) host::run_statement(*session, st, r.lines);
+  auto& pc = session->pc();
+  r.trace = pc.trace().lines();
+  const std::uint8_t* m = pc.memory().data();
+  r.memory.assign(m, m + platform::kMemorySize);
+  return r;
+}
+
+// Empty when both agree; otherwise what differs first, a picture of the display's.
+std::string difference(const plain_forms::Run& fast, const plain_forms::Run& plain) {
+  if (fast.error != plain.error) return "error: host \"" + fast.error + "\", image's forms \"" + plain.error + "\"";
+  auto lists = [](const char* what, const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+      const std::string x = i < a.size() ? a[i] : "(none)";
+      const std::string y = i < b.size() ? b[i] : "(none)";
+      if (x != y) return std::string(what) + " " + std::to_string(i) + ": host \"" + x + "\", image's forms \"" + y + "\"";
+    }
+    return std::string();
+  };
+  if (auto d = lists("result line", fast.lines, plain.lines); !d.empty()) return d;
+  if (auto d = lists("trace line", fast.trace, plain.trace); !d.empty()) return d;
+  constexpr std::uint32_t kDisplay = 0xB0000;
+  if (auto d = first_difference(fast.memory.data() + kDisplay, plain.memory.data() + kDisplay, "host",
+                                "image's forms");
+      !d.empty())
+    return d;
+  for (std::size_t i = 0; i < fast.memory.size(); ++i)
+    if (fast.memory[i] != plain.memory[i]) return "memory at linear " + std::to_string(i) + " differs";
+  return {};
+}
+
+void expect_same(const std::string& name, const std::string& script, std::optional<std::uint16_t> dos_memory = {}) {
+  const plain_forms::Run fast = run_host(script, dos_memory);
+  const plain_forms::Run plain = plain_forms::run(script, dos_memory);
+  EXPECT_EQ(fast.error, "") << name;
+  const std::string d = difference(fast, plain);
+  EXPECT_TRUE(d.empty()) << name << ": " << d << "\n" << script.substr(0, 4000);
+}
+
+TEST(PlainForms, EveryExampleDrawsTheSame) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(DOZ_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".doz") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    expect_same(entry.path().filename().string(), s.str());
+    ++count;
+  }
+  EXPECT_GT(count, 0);
+}
+
+TEST(PlainForms, RandomScriptsDrawTheSame) {
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    ScriptMaker m(seed);
+    const std::optional<std::uint16_t> dos_memory = m.free_paragraphs();
+    expect_same("seed " + std::to_string(seed), m.script(40), dos_memory);
+    if (HasFailure()) break;
+  }
+}
+
+// One operation many times after a varied set-up, so that each meets its edge cases in
+// both write modes and at several zooms.
+TEST(PlainForms, EveryOperationDrawsTheSame) {
+  for (int op = 0; op < driver::kOperationCount; ++op) {
+    ScriptMaker m(static_cast<std::uint32_t>(2000 + op));
+    std::string s = m.script(0);
+    for (int k = 0; k < 40; ++k) {
+      if (m.chance(15)) s += m.chance(50) ? "set_xor_mode\n" : "set_or_mode\n";
+      if (m.chance(10)) s += m.statement(driver::find_operation("set_zoom"));
+      s += m.statement(op);
+    }
+    expect_same(std::string(driver::kOperations[static_cast<std::size_t>(op)].name), s, m.free_paragraphs());
+    if (HasFailure()) break;
+  }
+}
+
+}  // namespace
+}  // namespace doz::testing
