@@ -24,6 +24,7 @@
 #include <doz/text/bitmap_text.h>
 #include <doz/text/stroke_text.h>
 #include <doz/platform/display.h>
+#include "raster/mode_choice.h"
 #include "raster/world_rect.h"
 
 namespace doz::driver {
@@ -81,8 +82,7 @@ inline OpResult word(std::uint16_t v) { return result(ResultKind::Word, v, 0); }
       std::memcpy(&corner2, words + 2, 4);
       if (corner1 == corner2 && d.state.zoom == 1) {
         const auto x = static_cast<std::int16_t>(words[0]), y = static_cast<std::int16_t>(words[1]);
-        if (d.write_mode == raster::WriteMode::Or) raster::world_point<raster::OrOp>(d, x, y);
-        else raster::world_point<raster::XorOp>(d, x, y);
+        raster::with_write_mode(d, [&](auto op) { raster::world_point<decltype(op)>(d, x, y); });
         return none();
       }
     }

@@ -48,43 +48,40 @@ class Pen {
   [[gnu::always_inline]] Pen(platform::DisplayByte* fb, std::int32_t column, std::int32_t row)
       : fb_(fb), row_(&RowTable[static_cast<std::uint32_t>(row)]), column_(&ColumnBitsTable[static_cast<std::uint32_t>(column)]) {
     if constexpr (kAlongRows) {
-      row_start_ = *row_;
+      base_ = fb_ + *row_;
     } else {
-      byte_ = column_->byte;
+      base_ = fb_ + column_->byte;
       mask_ = column_->mask;
     }
   }
   // The pen's pixel, its bit ANDed with `keep` (a dash pattern's 0x00 leaves it alone).
   [[gnu::always_inline]] void plot(std::uint8_t keep = 0xFF) const {
     if constexpr (kAlongRows) {
-      Op::apply(fb_[row_start_ + column_->byte], static_cast<std::uint8_t>(column_->mask & keep));
+      Op::apply(base_[column_->byte], static_cast<std::uint8_t>(column_->mask & keep));
     } else {
-      // The sum in full-width arithmetic, which on the screen cannot wrap: its 16-bit
-      // form costs the processor a step more per pixel.
-      Op::apply(fb_[unsigned{*row_} + byte_], static_cast<std::uint8_t>(mask_ & keep));
+      Op::apply(base_[*row_], static_cast<std::uint8_t>(mask_ & keep));
     }
   }
   // One column right (+1) or left (-1).
   [[gnu::always_inline]] void step_column(int step) {
     column_ += step;
     if constexpr (!kAlongRows) {
-      byte_ = column_->byte;
+      base_ = fb_ + column_->byte;
       mask_ = column_->mask;
     }
   }
   // One row down (+1) or up (-1).
   [[gnu::always_inline]] void step_row(int step) {
     row_ += step;
-    if constexpr (kAlongRows) row_start_ = *row_;
+    if constexpr (kAlongRows) base_ = fb_ + *row_;
   }
 
  private:
   platform::DisplayByte* fb_;
   const std::uint16_t* row_;
   const ColumnBits* column_;
-  unsigned row_start_ = 0;  // kAlongRows: the first byte of the pen's row
-  unsigned byte_ = 0;       // otherwise: the column's byte in its row and its bit
-  std::uint8_t mask_ = 0;
+  platform::DisplayByte* base_ = nullptr;  // the row's first byte, or the column's byte in row 0
+  std::uint8_t mask_ = 0;                  // and then the column's bit
 };
 
 // The blitter for one combining step, bound to the driver's display memory.
