@@ -107,9 +107,11 @@ void span(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y) {
 
 // screen_line: horizontal, vertical, then the sloped walk. Horizontal and vertical
 // lines may come in either order of their ends. An end off the screen is the rare
-// case, which keeps the four tests as one compare and branch each.
+// case, which keeps the four tests as one compare and branch each. In line in the
+// host's world line, for both modes.
 template <class Op>
-void screen_line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+[[gnu::always_inline]] inline void screen_line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                               std::int16_t y2) {
   const int a1 = x1, b1 = y1, a2 = x2, b2 = y2;
   if (__builtin_expect(!ends_addressable(x1, y1, x2, y2), 0)) return cut_to_screen<Op>(d, x1, y1, x2, y2);
   const raster::Blitter<Op> b(d);
