@@ -31,6 +31,24 @@ class Row {
   [[gnu::always_inline]] void span(std::int32_t x1, std::int32_t x2) const {
     fill_span<Op>(start_, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(x2));
   }
+  // A row mask: the runs of set bits of `bits` (not 0), bit 63 at column `left` and each
+  // lower bit one column on, each run as one span; every set bit's column lies on the
+  // screen. Most masks hold one run, which costs no loop.
+  [[gnu::always_inline]] void runs(std::int32_t left, std::uint64_t bits) const {
+    const int last = __builtin_ctzll(bits);
+    const std::uint64_t low = bits >> last;
+    if ((low & (low + 1)) == 0) {
+      span(static_cast<std::int16_t>(left + __builtin_clzll(bits)), static_cast<std::int16_t>(left + 63 - last));
+      return;
+    }
+    while (bits != 0) {
+      const int a = __builtin_clzll(bits);
+      const std::uint64_t rest = ~(bits << a);  // the run's bits clear, and those after it
+      const int n = rest == 0 ? 64 : __builtin_clzll(rest);
+      span(static_cast<std::int16_t>(left + a), static_cast<std::int16_t>(left + a + n - 1));
+      bits = a + n >= 64 ? 0 : bits & (~std::uint64_t{0} >> (a + n));
+    }
+  }
 
  private:
   platform::DisplayByte* start_;

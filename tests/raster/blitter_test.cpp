@@ -1,6 +1,6 @@
 // The blitter's primitives against a pixel-at-a-time model, on seeded random cases over
-// a screen of random bytes, under each combining step: runs, rows, row pairs, the line
-// pen and the climbing bytes of characters. The model knows only "pixel (x, y) is bit
+// a screen of random bytes, under each combining step: runs, rows, row masks, row
+// pairs, the line pen and the climbing bytes of characters. The model knows only "pixel (x, y) is bit
 // 7 - x % 8 of byte RowTable[y] + x / 8".
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ TEST(Blitter, RunsMatchThePixelModel) {
   }
 }
 
-TEST(Blitter, RowsAndRowPairsMatchThePixelModel) {
+TEST(Blitter, RowsRowMasksAndRowPairsMatchThePixelModel) {
   std::mt19937 rng(2424);
   Screen s(rng);
   for (int n = 0; n < 400; ++n) {
@@ -90,6 +90,14 @@ TEST(Blitter, RowsAndRowPairsMatchThePixelModel) {
       b.row(y).pixel(x);
       for (int c = x1; c <= x2; ++c) model_pixel(s.model, step, c, y);
       model_pixel(s.model, step, x, y);
+      // A row mask of one run or of several.
+      std::uint64_t bits = n % 3 == 0 ? (~std::uint64_t{0} >> between(rng, 0, 40)) << between(rng, 0, 20)
+                                      : (std::uint64_t{rng()} << 32 | rng());
+      if (bits == 0) bits = 1;
+      const int left = between(rng, 0, 719 - 63);
+      b.row(y).runs(left, bits);
+      for (int k = 0; k < 64; ++k)
+        if ((bits >> (63 - k)) & 1) model_pixel(s.model, step, left + k, y);
       // A row pair, p = 0 (the centre row twice) among them.
       const int q = between(rng, 0, n % 2 ? 12 : 300), p = n % 5 == 0 ? 0 : between(rng, 0, 170);
       const int column = between(rng, q, 719 - q), row = between(rng, p, 347 - p);
