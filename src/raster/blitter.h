@@ -56,9 +56,11 @@ class Row {
 
 // A pixel that a line walk moves by one column or one row at a time, in either
 // direction, so that the walk needs neither the row table nor the masks. A pen that
-// runs along rows (kAlongRows, a shallow line) keeps its row's first byte and reads
-// the column's byte and bit at each pixel; one that runs down columns keeps the
-// column's byte and bit and reads the row at each pixel.
+// runs along rows (kAlongRows, a shallow line) keeps its row's offset and reads the
+// column's byte and bit at each pixel; one that runs down columns keeps a pointer to
+// the column's byte in row 0 and its bit, and reads the row at each pixel. (A shallow
+// pen that kept a pointer to its row ran at half the speed on the benchmark machine,
+// with no more instructions.)
 template <class Op, bool kAlongRows>
 class Pen {
  public:
@@ -66,7 +68,7 @@ class Pen {
   [[gnu::always_inline]] Pen(platform::DisplayByte* fb, std::int32_t column, std::int32_t row)
       : fb_(fb), row_(&RowTable[static_cast<std::uint32_t>(row)]), column_(&ColumnBitsTable[static_cast<std::uint32_t>(column)]) {
     if constexpr (kAlongRows) {
-      base_ = fb_ + *row_;
+      row_start_ = *row_;
     } else {
       base_ = fb_ + column_->byte;
       mask_ = column_->mask;
@@ -75,7 +77,7 @@ class Pen {
   // The pen's pixel, its bit ANDed with `keep` (a dash pattern's 0x00 leaves it alone).
   [[gnu::always_inline]] void plot(std::uint8_t keep = 0xFF) const {
     if constexpr (kAlongRows) {
-      Op::apply(base_[column_->byte], static_cast<std::uint8_t>(column_->mask & keep));
+      Op::apply(fb_[row_start_ + column_->byte], static_cast<std::uint8_t>(column_->mask & keep));
     } else {
       Op::apply(base_[*row_], static_cast<std::uint8_t>(mask_ & keep));
     }
@@ -91,14 +93,15 @@ class Pen {
   // One row down (+1) or up (-1).
   [[gnu::always_inline]] void step_row(int step) {
     row_ += step;
-    if constexpr (kAlongRows) base_ = fb_ + *row_;
+    if constexpr (kAlongRows) row_start_ = *row_;
   }
 
  private:
   platform::DisplayByte* fb_;
   const std::uint16_t* row_;
   const ColumnBits* column_;
-  platform::DisplayByte* base_ = nullptr;  // the row's first byte, or the column's byte in row 0
+  unsigned row_start_ = 0;                 // kAlongRows: the row's first byte
+  platform::DisplayByte* base_ = nullptr;  // otherwise: the column's byte in row 0
   std::uint8_t mask_ = 0;                  // and then the column's bit
 };
 
