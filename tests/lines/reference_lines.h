@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/picture.h"
+
 namespace doz::testing {
 
 struct Display {
@@ -84,8 +86,10 @@ inline void model_styled_line(Display& m, std::int64_t x1, std::int64_t y1, std:
   });
 }
 
-inline bool same_display(const Display& m, const std::uint8_t* fb) {
-  return std::memcmp(m.bytes.data(), fb, m.bytes.size()) == 0;
+// The model's display and the driver's agree; on failure where they first differ,
+// drawn as text.
+inline ::testing::AssertionResult same_display(const Display& m, const std::uint8_t* fb) {
+  return same_display(m.bytes.data(), fb);
 }
 
 // Random end points: mostly on screen, with horizontal, vertical and diagonal lines

@@ -2,6 +2,7 @@
 #include "support/picture.h"
 
 #include "raster/frame_buffer.h"
+#include "support/display_difference.h"
 
 namespace doz::testing {
 
@@ -44,6 +45,12 @@ int set_pixel_count(const std::uint8_t* fb) {
   for (int y = 0; y < 348; ++y)
     for (int b = 0; b < 90; ++b) n += __builtin_popcount(fb[raster::RowTable[y] + b]);
   return n;
+}
+
+::testing::AssertionResult same_display(const std::uint8_t* expected, const std::uint8_t* actual) {
+  const std::string d = first_difference(expected, actual, "expected", "actual");
+  if (d.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << d;
 }
 
 }  // namespace doz::testing

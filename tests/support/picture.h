@@ -17,6 +17,10 @@ std::vector<std::string> picture_of(const std::uint8_t* fb, int column, int row,
 ::testing::AssertionResult picture_is(const std::uint8_t* fb, int column, int row,
                                       const std::vector<std::string>& expected);
 
+// Two copies of display memory (32 KB each) agree; on failure where they first differ,
+// with the region about it in both drawn as text.
+::testing::AssertionResult same_display(const std::uint8_t* expected, const std::uint8_t* actual);
+
 // The number of set pixels on the whole screen (rows 0-347).
 int set_pixel_count(const std::uint8_t* fb);
 
