@@ -22,6 +22,7 @@
 #include "lines/clip_line.h"
 #include "plain_disc.h"
 #include "state/mapping.h"
+#include "support/picture.h"
 
 namespace doz {
 namespace {
@@ -282,10 +283,7 @@ class BoardFigures : public ::testing::Test {
     fast(a_.d());
     plain(b_.d());
     const auto fa = testing::screen_of(a_), fb = testing::screen_of(b_);
-    if (fa != fb) {
-      const auto at = std::mismatch(fa.begin(), fa.end(), fb.begin()).first - fa.begin();
-      return ::testing::AssertionFailure() << "display memory differs first at offset " << at;
-    }
+    if (fa != fb) return testing::same_display(fb.data(), fa.data());
     if (a_.d().state.current != b_.d().state.current) return ::testing::AssertionFailure() << "current points differ";
     return ::testing::AssertionSuccess();
   }
