@@ -75,7 +75,10 @@ constexpr const char* kRunHelp =
     "An option's value may also follow an equals sign (--png=FILE). A FILE of '-' is\n"
     "standard output (one output at most); the result lines then go to standard error.\n"
     "Files are written only when the whole script ran, and a run that cannot write one\n"
-    "of its outputs leaves none of them.\n";
+    "of its outputs leaves none of them.\n"
+    "The script language (every literal form, the output lines, the errors) is described\n"
+    "in doz-script(5), the commands, options and exit codes in doz(1): man doz-script,\n"
+    "man doz.\n";
 
 constexpr const char* kHelpHelp =
     "usage: doz help [COMMAND]\n"
@@ -472,7 +475,11 @@ int version(const std::vector<std::string>& args) {
 int doz_main(const std::vector<std::string>& args) {
   // Lets the tests prove that an exception never escapes main.
   if (std::getenv("DOZ_TEST_THROW") != nullptr) throw std::runtime_error("DOZ_TEST_THROW is set");
-  if (args.empty()) return help({});
+  // No command is a wrong command line: the usage goes to standard error.
+  if (args.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
   const std::string command = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "--help" || command == "-h" || command == "help") return help(rest);
