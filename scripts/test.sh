@@ -4,14 +4,21 @@
 # benchmarks and gives them a short smoke run. Then, where clang 14 and its fuzzer
 # runtime are installed, each fuzzer runs for a minute from its corpus
 # (DOZ_FUZZ_SECONDS, 0 to skip).
-# Missing packages are installed first where that is possible (as root); otherwise the
-# parts that need them are built and tested without them, and the build says so. Under
-# CI (CI set) the driver image is required.
+# It installs nothing: it names the packages that are missing (scripts/deps.sh
+# installs them, as .ci/run does before it) and builds and tests the rest without the
+# parts that need them, as the build says. Under CI (CI set) a missing package fails
+# the run, and the driver image is required.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 
-./scripts/deps.sh || echo "test: going on without the packages above; the parts needing them are left out"
+if ! ./scripts/deps.sh --check; then
+  if [ -n "${CI:-}" ]; then
+    echo "test: CI needs every package above (.ci/run installs them with scripts/deps.sh)" >&2
+    exit 1
+  fi
+  echo "test: going on without the packages above; the parts needing them are left out" >&2
+fi
 require=()
 [ -n "${CI:-}" ] && require=(-DDOZ_REQUIRE_IMAGE=ON)
 
