@@ -3,7 +3,10 @@
 # instrumentation) in build-fuzz/ and runs each from its committed corpus for
 # SECONDS seconds (default 60); the lock-step fuzzer, which emulates the real image
 # beside the native driver, for LOCKSTEP_SECONDS (default SECONDS), and only where the
-# image's tools are installed. New inputs go to a scratch corpus (CORPUS_DIR, default
+# image's tools are installed. The time includes the replay of the committed corpus,
+# which libFuzzer does first (smallest inputs first) and does not count: a run still
+# replaying when its time is up is stopped there, as one that fuzzes is. The tests
+# fuzz.*_corpus replay every committed input in any case. New inputs go to a scratch corpus (CORPUS_DIR, default
 # a temporary directory), never into the repository; a finding stops the run with
 # status 1 and leaves its input in ARTIFACT_DIR (default build-fuzz/artifacts).
 # Usage: fuzz/run.sh [SECONDS] [table|script|lockstep|all]
@@ -42,9 +45,20 @@ run() {
   echo "fuzz: $name for ${time}s (scratch corpus $corpus_root/$name)"
   local fork=()
   [ "$jobs" -gt 1 ] && fork=(-fork="$jobs")
+  # libFuzzer's own limit is checked only once the corpus replay is over; an interrupt
+  # at the same time ends the replay too. libFuzzer ends an interrupted run with status
+  # 72: that, with nothing found, is the run's time being up.
+  local status=0
+  timeout --preserve-status --signal=INT --kill-after=60 "$time" \
   "./build-fuzz/fuzz/${name}_fuzzer" "${fork[@]}" -max_total_time="$time" -timeout="$timeout" -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/$name-" "$@" \
-    "$corpus_root/$name" "fuzz/corpus/$name" 2> "$corpus_root/$name.log" || {
+    "$corpus_root/$name" "fuzz/corpus/$name" 2> "$corpus_root/$name.log" || status=$?
+  if [ "$status" -eq 72 ] && grep -q 'libFuzzer: run interrupted' "$corpus_root/$name.log" &&
+     ! grep -qE 'Test unit written to|^==[0-9]+==ERROR' "$corpus_root/$name.log"; then
+    status=0
+    echo "fuzz: $name stopped when its time was up"
+  fi
+  [ "$status" -eq 0 ] || {
     tail -n 60 "$corpus_root/$name.log" >&2
     echo "fuzz: $name found a problem; its input is in $artifacts" >&2
     return 1
