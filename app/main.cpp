@@ -1,11 +1,13 @@
 // The `doz` command: runs drawing scripts against the driver on the simulated PC and
 // writes the screen as PNG, PBM or raw display memory.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -95,8 +97,11 @@ constexpr const char* kDosHelp =
     "emulation on the simulated PC with the monochrome adapter, and prints what it\n"
     "writes to the console. It may open, read only, files of the current directory and\n"
     "then of PROGRAM's directory, by plain name. Every wait for a key gets Enter. The\n"
-    "status is the program's exit code (1 when the emulation fails).\n"
-    "  --png FILE             what the monitor showed at the first wait for a key\n"
+    "status is the program's exit code (1 when the emulation fails). File names match\n"
+    "without regard to case, as on DOS.\n"
+    "  --png FILE             what the monitor showed at the first wait for a key; a\n"
+    "                         program that ends without one takes no picture: doz says\n"
+    "                         so and ends with the program's status (1 if that was 0)\n"
     "  --pbm FILE             the same as a binary PBM\n"
     "Outputs are written as with doz run: --png=FILE works too, a FILE of '-' is standard\n"
     "output (what the program prints then goes to standard error), and a run that cannot\n"
@@ -354,15 +359,29 @@ int run_command(const std::vector<std::string>& args, bool demo) {
 
 #ifdef DOZ_HAVE_IMAGE
 // A file the program opens: a plain name (no drive or directory), looked up in the
-// current directory and then in the program's own.
+// current directory and then in the program's own. DOS names have no case: the name
+// matches a file whose name differs from it only in case, either way (BOARD.DOZ finds
+// board.doz and board2.doz finds BOARD2.DOZ); a file of exactly that name comes first,
+// then the first such name in sorted order.
 std::optional<std::vector<std::uint8_t>> dos_file(const std::string& name, const std::string& program_dir) {
   if (name.empty() || name.size() > 12 || name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..")
     return std::nullopt;
-  // DOS names are upper case; files here are often lower case.
-  std::string lower = name;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto folded = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string wanted = folded(name);
   for (const std::string& dir : {std::string("."), program_dir}) {
-    for (const std::string& candidate : {name, lower}) {
+    std::vector<std::string> candidates{name};
+    std::vector<std::string> others;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+      const std::string entry = it->path().filename().string();
+      if (entry != name && folded(entry) == wanted) others.push_back(entry);
+    }
+    std::sort(others.begin(), others.end());
+    candidates.insert(candidates.end(), others.begin(), others.end());
+    for (const std::string& candidate : candidates) {
       std::vector<std::uint8_t> bytes;
       if (host::read_input(dir + "/" + candidate, host::kMaxImageBytes, bytes).empty()) return bytes;
     }
@@ -426,9 +445,12 @@ int dos_command(const std::vector<std::string>& args) {
     std::fprintf(stderr, "doz: %s: %s\n", program.c_str(), o.failure.c_str());
     return 1;
   }
+  // A program that ends before it waits for a key (a script it refused, for instance)
+  // leaves no picture: its own status says why, so that is the status of the run.
   if ((!png.empty() || !pbm.empty()) && o.pictures_at_key.empty()) {
-    std::fprintf(stderr, "doz: %s never waited for a key: no picture to write\n", program.c_str());
-    return 1;
+    std::fprintf(stderr, "doz: %s ended with status %d without waiting for a key: no picture was taken\n",
+                 program.c_str(), o.exit_code);
+    return o.exit_code != 0 ? o.exit_code : 1;
   }
   host::OutputFiles files;
   if (!png.empty()) {
