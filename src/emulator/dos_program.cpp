@@ -49,6 +49,7 @@ struct Machine {
   std::vector<OpenFile> handles;
   std::vector<DosFile> files;  // those given and those found so far
   bool exited = false;
+  bool pushed_flags = false;   // the last instruction was a pushf (an older processor's run)
 
   Machine(platform::Pc& p, const DosRun& r, DosOutcome& o) : pc(p), run(r), out(o), files(r.files) {}
   ~Machine() {
@@ -241,6 +242,41 @@ struct Machine {
   }
 };
 
+// Before each instruction when the program meets an 8086 or a 286: the flags word the
+// last instruction (a pushf) saved is made what that processor would have saved, and an
+// instruction it does not have stops the run.
+void hook_older_processor(uc_engine* uc, std::uint64_t address, std::uint32_t, void* user) {
+  auto* m = static_cast<Machine*>(user);
+  const bool i8086 = m->run.processor == Processor::i8086;
+  auto& memory = m->pc.memory();
+  if (m->pushed_flags) {
+    m->pushed_flags = false;
+    const std::uint32_t at = (std::uint32_t{m->r16(UC_X86_REG_SS)} << 4) + m->r16(UC_X86_REG_ESP);
+    const std::uint16_t flags = memory.read16(at);
+    memory.write16(at, static_cast<std::uint16_t>(i8086 ? flags | 0xF000 : flags & 0x0FFF));
+  }
+  std::uint8_t code[8] = {};
+  uc_mem_read(uc, address, code, sizeof code);
+  std::size_t i = 0;
+  // Segment overrides, lock and repeat prefixes are the 8086's own.
+  while (i + 1 < sizeof code && (code[i] == 0x26 || code[i] == 0x2E || code[i] == 0x36 || code[i] == 0x3E ||
+                                 code[i] == 0xF0 || code[i] == 0xF2 || code[i] == 0xF3))
+    ++i;
+  const std::uint8_t op = code[i];
+  if (op == 0x9C) m->pushed_flags = true;
+  // Not on a 286: the 386's operand and address sizes, FS and GS, and the 0F opcodes
+  // (the 286's few are for protected mode). Not on an 8086 either: the 186's push
+  // immediate, pusha, popa, bound, imul immediate, ins, outs, shifts by an immediate,
+  // enter and leave.
+  const bool later = op == 0x0F || (op >= 0x64 && op <= 0x67) ||
+                     (i8086 && ((op >= 0x60 && op <= 0x6F) || op == 0xC0 || op == 0xC1 || op == 0xC8 || op == 0xC9));
+  if (later) {
+    char what[64];
+    std::snprintf(what, sizeof what, "instruction %02Xh, which an %s does not have", op, i8086 ? "8086" : "80286");
+    m->fail(what);
+  }
+}
+
 void hook_interrupt(uc_engine*, std::uint32_t number, void* user) { static_cast<Machine*>(user)->interrupt(number); }
 void hook_out(uc_engine*, std::uint32_t port, int size, std::uint32_t value, void* user) {
   auto* m = static_cast<Machine*>(user);
@@ -295,6 +331,8 @@ DosOutcome run_dos_program(platform::Pc& pc, const MzFile& program, const DosRun
   uc_hook_add(m.uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(hook_out), &m, 1, 0, UC_X86_INS_OUT);
   uc_hook_add(m.uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(hook_in), &m, 1, 0, UC_X86_INS_IN);
   uc_hook_add(m.uc, &h, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(hook_unmapped), &m, 1, 0);
+  if (run.processor != Processor::i386)
+    uc_hook_add(m.uc, &h, UC_HOOK_CODE, reinterpret_cast<void*>(hook_older_processor), &m, 1, 0);
 
   const auto cs = static_cast<std::uint16_t>(load + program.entry_segment);
   const std::uint32_t regs[][2] = {{UC_X86_REG_CS, cs},

@@ -63,15 +63,71 @@ std::vector<std::uint8_t> native_screen(const std::string& script) {
   return {d, d + platform::kDisplaySize};
 }
 
-emulator::DosOutcome run_host(platform::Pc& pc, const std::string& tail, std::vector<emulator::DosFile> files) {
+std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+
+emulator::DosOutcome run_host(platform::Pc& pc, const std::string& tail, std::vector<emulator::DosFile> files,
+                              emulator::Processor processor = emulator::Processor::i386) {
   files.push_back({"doz.drv", file_bytes(DOZ_IMAGE_FILE)});
   emulator::DosRun run;
   run.files = std::move(files);
   run.command_tail = tail;
+  run.processor = processor;
   return emulator::run_dos_program(pc, host_program(), run);
 }
 
-std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+// Both programs are a 386's: on an 8086 or a 286 the first 32-bit instruction would
+// crash the machine. Each tests the processor first, in 8086 instructions only, and
+// ends with status 1; the emulator stops a run at any instruction the processor lacks,
+// so a clean end shows that nothing past the test ran.
+TEST(DosPrograms, OnAProcessorBeforeThe386BothProgramsSaySoAndEnd) {
+  for (const auto processor : {emulator::Processor::i8086, emulator::Processor::i286}) {
+    SCOPED_TRACE(processor == emulator::Processor::i8086 ? "8086" : "286");
+    platform::Pc pc;
+    emulator::DosRun run;
+    run.processor = processor;
+    const emulator::DosOutcome driver = emulator::run_dos_program(pc, real_image_file(), run);
+    EXPECT_EQ(driver.failure, "");
+    EXPECT_EQ(driver.exit_code, 1);
+    EXPECT_EQ(driver.output,
+              "doz display driver for the DOZ-9000  720x348 monochrome, V4.02\r\n"
+              "doz.drv needs a 386 or later\r\n");
+
+    platform::Pc host_pc;
+    const emulator::DosOutcome host = run_host(host_pc, "board.doz", {{"board.doz", bytes_of("fill_rect 1 1 9 9\n")}}, processor);
+    EXPECT_EQ(host.failure, "");
+    EXPECT_EQ(host.exit_code, 1);
+    EXPECT_EQ(host.output, "DOZHOST needs a 386 or later\r\n");
+    EXPECT_TRUE(host.screens_at_key.empty());
+    EXPECT_TRUE(host_pc.trace().lines().empty());  // not even its own resize
+  }
+}
+
+// The older processors as the emulator shows them: an instruction they lack stops the
+// run where a 386 runs it.
+TEST(DosPrograms, AnOlderProcessorStopsAtAnInstructionItLacks) {
+  emulator::MzFile program;
+  program.load_module = {0x66, 0x31, 0xC0,        // xor eax, eax
+                         0xB8, 0x00, 0x4C,        // mov ax, 4C00h
+                         0xCD, 0x21};             // int 21h
+  program.load_module.resize(32, 0x90);
+  program.min_alloc = 2;
+  program.stack_segment = 2;
+  program.stack_pointer = 32;
+  struct Case {
+    emulator::Processor processor;
+    const char* failure;
+  };
+  for (const Case& c : {Case{emulator::Processor::i386, ""},
+                        Case{emulator::Processor::i286, "instruction 66h, which an 80286 does not have"},
+                        Case{emulator::Processor::i8086, "instruction 66h, which an 8086 does not have"}}) {
+    platform::Pc pc;
+    emulator::DosRun run;
+    run.processor = c.processor;
+    const emulator::DosOutcome o = emulator::run_dos_program(pc, program, run);
+    EXPECT_EQ(o.failure.substr(0, std::string(c.failure).size()), c.failure) << o.failure;
+    EXPECT_EQ(o.exit_code, *c.failure ? -1 : 0);
+  }
+}
 
 // What the program leaves: it waited for one key with the picture up, then closed the
 // driver, so the adapter is back in the BIOS's text mode.
