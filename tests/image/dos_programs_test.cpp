@@ -194,6 +194,25 @@ TEST(DosPrograms, HostProgramDrawsEveryExampleAsTheNativeDriverDoes) {
   EXPECT_GT(count, 1);
 }
 
+// An unknown name is reported as doz run reports it: the name, at most 40 characters
+// of it, and the operation it most likely meant, letters compared without regard to case.
+TEST(DosPrograms, HostProgramNamesAnUnknownOperationAndTheNearestAsDozRunDoes) {
+  const std::string names[] = {"lines", "FILL_RECT", "Set_Xor_Mode", "fillrect", "lnie", "stroke_txt_z",
+                               "frobnicate", "x", "get_work_buffers", std::string(50, 'q'),
+                               "draw_bitmap_rel_" + std::string(30, 'z')};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string script = "set_colour 1\n  " + name + " 1 2\n";
+    std::vector<host::Statement> statements;
+    const auto native = host::parse_script(script, statements);
+    ASSERT_TRUE(native);
+    platform::Pc pc;
+    const emulator::DosOutcome o = run_host(pc, "bad.doz", {{"bad.doz", bytes_of(script)}});
+    EXPECT_EQ(o.exit_code, 2);
+    EXPECT_EQ(o.output, host::format_error("bad.doz", *native) + "\r\n");
+  }
+}
+
 TEST(DosPrograms, HostProgramReportsWhatStopsIt) {
   struct Case {
     const char* what;
@@ -204,7 +223,7 @@ TEST(DosPrograms, HostProgramReportsWhatStopsIt) {
   };
   const Case cases[] = {
       {"unknown operation", "bad.doz", {{"bad.doz", bytes_of("open_graphics _ 1 _\n  lines 1 2 3 4\n")}}, 2,
-       "bad.doz:2:3: error: unknown operation\r\n"},
+       "bad.doz:2:3: error: unknown operation 'lines'; did you mean 'line'?\r\n"},
       {"not an integer", "bad.doz", {{"bad.doz", bytes_of("line 1 2 x 4\n")}}, 2,
        "bad.doz:1:10: error: argument 3 of 'line' (x2) must be an integer\r\n"},
       {"too few", "bad.doz", {{"bad.doz", bytes_of("line 1 2 3\n")}}, 2,
