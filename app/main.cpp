@@ -184,7 +184,8 @@ int run(const RunOptions& o) {
   }
   auto session = host::Session::create(so, error);
   if (!session) {
-    std::fprintf(stderr, "doz: %s\n", error.c_str());
+    // The library names no option; the memory a run cannot have was asked for by one.
+    std::fprintf(stderr, "doz: %s%s\n", so.dos_memory ? "--dos-memory: " : "", error.c_str());
     return 1;
   }
   auto& pc = session->pc();

@@ -39,8 +39,8 @@ std::unique_ptr<Session> Session::create(const SessionOptions& options) {
   if (options.dos_memory) {
     const std::uint32_t end = image_end + 1 + *options.dos_memory;
     if (end > options.pc.arena_end) {
-      throw Error("--dos-memory: at most " + std::to_string(options.pc.arena_end - image_end - 1) +
-                  " paragraphs are free after the driver is loaded");
+      throw Error("the DOS arena cannot leave " + std::to_string(*options.dos_memory) + " paragraphs free: at most " +
+                  std::to_string(options.pc.arena_end - image_end - 1) + " are free after the driver is loaded");
     }
     config.arena_end = static_cast<std::uint16_t>(end);
   }

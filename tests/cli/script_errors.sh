@@ -98,7 +98,7 @@ printf 'open_graphics _ 1 _\n' > "$work/good.doz"
 "$doz" run "$work/good.doz" --dos-memory 65535 --png "$work/big.png" > "$work/stdout" 2> "$work/stderr"
 rc=$?
 [ "$rc" -eq 1 ] || fail "dos-memory too large: exit status $rc, want 1"
-grep -q '^doz: --dos-memory: at most' "$work/stderr" || fail "dos-memory too large: got '$(cat "$work/stderr")'"
+grep -q '^doz: --dos-memory: the DOS arena cannot leave 65535 paragraphs free: at most [0-9]* are free' "$work/stderr" || fail "dos-memory too large: got '$(cat "$work/stderr")'"
 [ -e "$work/big.png" ] && fail "dos-memory too large: wrote a picture"
 
 # An output that cannot be written fails with a message and leaves nothing behind.

@@ -106,8 +106,26 @@ done
 [ "$image" = ON ] && { cmp -s "$tmp/run-native/my_host.png" "$tmp/run-image/my_host.png" || fail "the backends drew differently"; }
 
 # The same program through pkg-config, moved away from the prefix it was installed to.
+old_prefix="$prefix"
 mv "$prefix" "$tmp/moved"
 prefix="$tmp/moved"
+# A host built before the move has the old prefix compiled in: it finds doz.drv through
+# DOZ_DRIVER, or beside itself once it is installed in the moved tree too, and says
+# where it looked when neither holds one.
+if [ "$image" = ON ]; then
+  mkdir -p "$tmp/moved-run"
+  set +e
+  (cd "$tmp/moved-run" && env -u DOZ_DRIVER "$tmp/doc/build/my_host" image 2> "$tmp/moved-run/err")
+  status=$?
+  set -e
+  [ "$status" -eq 1 ] && grep -q "DOZ_DRIVER (not set)" "$tmp/moved-run/err" &&
+    grep -qF "$old_prefix/share/doz/doz.drv" "$tmp/moved-run/err" || fail "a host after the move: $(cat "$tmp/moved-run/err")"
+  (cd "$tmp/moved-run" && DOZ_DRIVER="$prefix/share/doz/doz.drv" "$tmp/doc/build/my_host" image) ||
+    fail "a host after the move, with DOZ_DRIVER"
+  cp "$tmp/doc/build/my_host" "$prefix/bin/my_host"
+  (cd "$tmp/moved-run" && env -u DOZ_DRIVER "$prefix/bin/my_host" image) || fail "a host installed in the moved tree"
+  rm "$prefix/bin/my_host"
+fi
 PKG_CONFIG_PATH="$prefix/lib/pkgconfig" c++ -std=c++20 -o "$tmp/doc/pc_host" "$tmp/doc/main.cpp" \
   $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs doz) 2> "$tmp/pc.log" ||
   { cat "$tmp/pc.log" >&2; fail "pkg-config build"; }
