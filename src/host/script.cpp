@@ -141,9 +141,11 @@ class LineReader {
       }
     }
     if (digits == 0 || !number_ends(i_)) {
+      // Quoted as far as it runs: to the blank, comment or bracket that ends it.
+      const auto start = static_cast<std::size_t>(col - 1);
       std::size_t end = i_;
       while (!number_ends(end)) ++end;
-      return fail(col, "bad integer '" + quoted(s_.substr(static_cast<std::size_t>(col - 1), end - static_cast<std::size_t>(col - 1))) + "'");
+      return fail(col, "bad integer '" + quoted(s_.substr(start, end - start)) + "'");
     }
     if (negative) n = -n;
     if (n < -32768 || n > 65535) return fail(col, "integer out of range -32768..65535");
@@ -255,12 +257,14 @@ std::uint32_t placed_size(ArgKind k, const Literal& l) {
   }
 }
 
-// Edits that turn a into b: insertions, deletions, substitutions and swaps of two
-// neighbours, each counting one. Letters match without regard to case, so that a name
-// written in capitals is one of the table's at distance 0.
+// Letters match without regard to case, so that a name written in capitals is one of
+// the table's at distance 0.
 bool same_letter(char a, char b) {
   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
 }
+
+// Edits that turn a into b: insertions, deletions, substitutions and swaps of two
+// neighbours, each counting one.
 
 std::size_t edit_distance(std::string_view a, std::string_view b) {
   std::vector<std::size_t> before(b.size() + 1), last(b.size() + 1), row(b.size() + 1);
