@@ -30,10 +30,6 @@ int hex_digit(char c) {
   return -1;
 }
 
-}  // namespace
-
-namespace {
-
 // Letters compared without regard to case, as doz run compares them.
 char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
