@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build and an address + undefined-behaviour
-# sanitizer build, each with the whole CTest suite. The normal build also compiles the
-# benchmarks and gives them a short smoke run. Then, where clang 14 and its fuzzer
-# runtime are installed, each fuzzer runs for a minute from its corpus
-# (DOZ_FUZZ_SECONDS, 0 to skip).
+# Builds and runs every test: first the check that every include points down the layers,
+# then a normal build and an address + undefined-behaviour sanitizer build, each with the
+# whole CTest suite. The normal build also compiles the benchmarks and gives them a
+# short smoke run. Then, where clang 14 and its fuzzer runtime are installed, each fuzzer
+# runs for a minute from its corpus (DOZ_FUZZ_SECONDS, 0 to skip).
 # Missing packages are installed first where that is possible (as root); otherwise the
 # parts that need them are built and tested without them, and the build says so. Under
 # CI (CI set) the driver image is required.
@@ -12,6 +12,8 @@ cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 
 ./scripts/deps.sh || echo "test: going on without the packages above; the parts needing them are left out"
+# Before any build: every #include points down the layers (docs/design.md).
+python3 scripts/check_layers.py
 require=()
 [ -n "${CI:-}" ] && require=(-DDOZ_REQUIRE_IMAGE=ON)
 

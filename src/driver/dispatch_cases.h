@@ -24,7 +24,7 @@
 #include <doz/text/bitmap_text.h>
 #include <doz/text/stroke_text.h>
 #include <doz/platform/display.h>
-#include "raster/world_rect.h"
+#include "state/world_rect.h"
 
 namespace doz::driver {
 
@@ -81,8 +81,8 @@ inline OpResult word(std::uint16_t v) { return result(ResultKind::Word, v, 0); }
       std::memcpy(&corner2, words + 2, 4);
       if (corner1 == corner2 && d.state.zoom == 1) {
         const auto x = static_cast<std::int16_t>(words[0]), y = static_cast<std::int16_t>(words[1]);
-        if (d.write_mode == raster::WriteMode::Or) raster::world_point<raster::OrOp>(d, x, y);
-        else raster::world_point<raster::XorOp>(d, x, y);
+        if (d.write_mode == raster::WriteMode::Or) state::world_point<raster::OrOp>(d, x, y);
+        else state::world_point<raster::XorOp>(d, x, y);
         return none();
       }
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <doz/data/driver.h>
+#include <doz/data/identification.h>
 #include <doz/driver/op_table.h>
 #include <doz/platform/far.h>
 #include <doz/platform/memory.h>

@@ -1,11 +1,10 @@
-// The raster routines that honour the write mode, instantiated once for OR and once
-// for XOR; the write-mode switch picks the set.
+// The screen routines that honour the write mode, instantiated once for OR and once for
+// XOR: a pixel and a rectangle in screen pixels, each cut to the screen.
+#include "raster/mode_ops.h"
+
 #include <doz/raster/write_mode.h>
-#include <doz/data/driver.h>
-#include <doz/platform/world_fill.h>
 #include "raster/frame_buffer.h"
 #include "raster/span_fill.h"
-#include "raster/world_rect.h"
 
 namespace doz::raster {
 
@@ -24,7 +23,13 @@ void raster_set_with(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x
 
 }  // namespace
 
-const ModeOps kOrModeOps{plot_pixel_with<OrOp>, raster_set_with<OrOp>, platform::or_world_rect(world_rect<OrOp>)};
-const ModeOps kXorModeOps{plot_pixel_with<XorOp>, raster_set_with<XorOp>, world_rect<XorOp>};
+void plot_pixel_or(Driver& d, std::int16_t column, std::int16_t row) { plot_pixel_with<OrOp>(d, column, row); }
+void plot_pixel_xor(Driver& d, std::int16_t column, std::int16_t row) { plot_pixel_with<XorOp>(d, column, row); }
+void raster_set_or(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  raster_set_with<OrOp>(d, x1, y1, x2, y2);
+}
+void raster_set_xor(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  raster_set_with<XorOp>(d, x1, y1, x2, y2);
+}
 
 }  // namespace doz::raster

@@ -77,7 +77,7 @@ void fill_whole_rows(platform::DisplayByte* fb, std::int16_t y1, std::int16_t y2
   }
 }
 
-// Rows y1 to y2 of columns x1 < x2 (a single column is fill_screen_rect's, world_rect.h).
+// Rows y1 to y2 of columns x1 < x2 (a single column is fill_screen_rect's, below).
 template <class Op>
 void fill_rows(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   if (x1 == 0 && x2 == kLastColumn) {
@@ -101,6 +101,35 @@ inline bool clip_to_screen(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2,
   if (x2 > kLastColumn) x2 = kLastColumn;
   if (y2 > 351) y2 = 351;
   return true;
+}
+
+// A screen rectangle on the screen, x1 <= x2 and y1 <= y2: one column, one row's span or
+// the rows of fill_rows. One routine per combining step, shared by the screen and the
+// world rectangles (the real image's code part has little room).
+template <class Op>
+[[gnu::noinline]] void fill_screen_rect(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                             std::int16_t y2) {
+  if (x1 == x2) {
+    std::uint16_t offset = byte_address(x1, y1);
+    const std::uint8_t mask = BitMasks[x1 & 7];
+    for (int n = y2 - y1 + 1; n > 0; --n) {
+      Op::apply(fb[offset], mask);
+      offset = next_row(offset);
+    }
+    return;
+  }
+  if (y1 == y2) {
+    fill_span<Op>(fb + RowTable[static_cast<std::uint16_t>(y1)], x1, x2);
+    return;
+  }
+  fill_rows<Op>(fb, x1, y1, x2, y2);
+}
+
+// The rare case out of line: a mapped rectangle that reaches off the screen is cut to it.
+template <class Op>
+[[gnu::noinline]] void fill_cut_to_screen(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1,
+                                          std::int16_t x2, std::int16_t y2) {
+  if (clip_to_screen(x1, y1, x2, y2)) fill_screen_rect<Op>(fb, x1, y1, x2, y2);
 }
 
 }  // namespace doz::raster

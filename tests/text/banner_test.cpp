@@ -11,7 +11,7 @@
 #include <doz/raster/rectangles.h>
 #include <doz/state/state_ops.h>
 #include <doz/text/banner.h>
-#include <doz/text/identification.h>
+#include <doz/data/identification.h>
 #include "text/mode_ops.h"
 #include "support/picture.h"
 #include "support/rig.h"
