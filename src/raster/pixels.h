@@ -31,9 +31,9 @@ inline void plot_pixel_fast(Driver& d, std::int16_t column, std::int16_t row) {
 // combined by Op, its byte found by a full-width sum of the row's offset and the column's
 // byte.
 template <class Op>
-[[gnu::always_inline]] inline void combine_pixel(platform::DisplayByte* fb, std::uint32_t column, std::uint32_t row) {
+[[gnu::always_inline]] inline void combine_pixel(Driver& d, std::uint32_t column, std::uint32_t row) {
   const ColumnBits& bits = ColumnBitsTable[column];
-  Op::apply(fb[std::uint32_t{RowTable[row]} + bits.byte], bits.mask);
+  Op::apply(d.fb[std::uint32_t{RowTable[row]} + bits.byte], bits.mask);
 }
 
 }  // namespace doz::raster

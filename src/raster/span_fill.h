@@ -1,12 +1,13 @@
-// The rectangle walk shared by the three RasterOps: per row a left edge mask, whole
-// bytes, a right edge mask, rows reached by the additive bank step; rows of the whole
-// screen width as one run per bank. Each combining step brings its own way of writing
-// whole bytes. Screen pixels, no clipping: 0 <= x1 <= x2
-// <= 719 and 0 <= y1 <= y2 <= 351.
+// The rectangle walk shared by the three RasterOps and the world rectangles: per row a
+// left edge mask, whole bytes, a right edge mask, rows reached by the additive bank step;
+// rows of the whole screen width as one run per bank. Each combining step brings its own
+// way of writing whole bytes. Screen pixels, no clipping (but clip_to_screen and
+// fill_cut_to_screen): 0 <= x1 <= x2 <= 719 and 0 <= y1 <= y2 <= 351.
 #pragma once
 #include <cstdint>
 #include <cstring>
 
+#include <doz/data/driver.h>
 #include <doz/platform/display.h>
 #include <doz/raster/write_mode.h>
 #include "raster/frame_buffer.h"
@@ -130,6 +131,18 @@ template <class Op>
 [[gnu::noinline]] void fill_cut_to_screen(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1,
                                           std::int16_t x2, std::int16_t y2) {
   if (clip_to_screen(x1, y1, x2, y2)) fill_screen_rect<Op>(fb, x1, y1, x2, y2);
+}
+
+// Both on the driver's display, for the layers above, which do not name it.
+template <class Op>
+[[gnu::always_inline]] inline void fill_screen_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                                    std::int16_t y2) {
+  fill_screen_rect<Op>(d.fb, x1, y1, x2, y2);
+}
+template <class Op>
+[[gnu::always_inline]] inline void fill_cut_to_screen(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                                      std::int16_t y2) {
+  fill_cut_to_screen<Op>(d.fb, x1, y1, x2, y2);
 }
 
 }  // namespace doz::raster

@@ -34,8 +34,8 @@ template <class Op>
                          static_cast<std::uint16_t>(right) <= raster::kLastColumn &&
                          static_cast<std::uint16_t>(top) <= static_cast<std::uint16_t>(bottom) &&
                          static_cast<std::uint16_t>(bottom) <= 351;
-  if (on_screen) raster::fill_screen_rect<Op>(d.fb, left, top, right, bottom);
-  else raster::fill_cut_to_screen<Op>(d.fb, left, top, right, bottom);
+  if (on_screen) raster::fill_screen_rect<Op>(d, left, top, right, bottom);
+  else raster::fill_cut_to_screen<Op>(d, left, top, right, bottom);
 }
 
 // The window cut, the zoom and the screen cut of a world rectangle, and its fill.
@@ -69,7 +69,7 @@ template <class Op>
   const std::uint32_t column = static_cast<std::uint16_t>(std::int32_t{x} - w.xmin + d.state.offset.x);
   const std::uint32_t row = static_cast<std::uint16_t>(std::int32_t{y} - w.ymin + d.state.offset.y);
   if (column > raster::kLastColumn || row > 351) return;
-  raster::combine_pixel<Op>(d.fb, column, row);
+  raster::combine_pixel<Op>(d, column, row);
 }
 
 // A single world point at zoom 1, a host's dot, by world_point, found without the cut and
