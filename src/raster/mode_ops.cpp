@@ -2,13 +2,10 @@
 // XOR: a pixel and a rectangle in screen pixels, each cut to the screen.
 #include "raster/mode_ops.h"
 
-#include <doz/raster/write_mode.h>
 #include "raster/frame_buffer.h"
 #include "raster/span_fill.h"
 
 namespace doz::raster {
-
-namespace {
 
 template <class Op>
 void plot_pixel_with(Driver& d, std::int16_t column, std::int16_t row) {
@@ -21,15 +18,9 @@ void raster_set_with(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x
   if (clip_to_screen(x1, y1, x2, y2)) fill_screen_rect<Op>(d.fb, x1, y1, x2, y2);
 }
 
-}  // namespace
-
-void plot_pixel_or(Driver& d, std::int16_t column, std::int16_t row) { plot_pixel_with<OrOp>(d, column, row); }
-void plot_pixel_xor(Driver& d, std::int16_t column, std::int16_t row) { plot_pixel_with<XorOp>(d, column, row); }
-void raster_set_or(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  raster_set_with<OrOp>(d, x1, y1, x2, y2);
-}
-void raster_set_xor(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  raster_set_with<XorOp>(d, x1, y1, x2, y2);
-}
+template void plot_pixel_with<OrOp>(Driver&, std::int16_t, std::int16_t);
+template void plot_pixel_with<XorOp>(Driver&, std::int16_t, std::int16_t);
+template void raster_set_with<OrOp>(Driver&, std::int16_t, std::int16_t, std::int16_t, std::int16_t);
+template void raster_set_with<XorOp>(Driver&, std::int16_t, std::int16_t, std::int16_t, std::int16_t);
 
 }  // namespace doz::raster

@@ -1,8 +1,9 @@
 // The world rectangle of clear_rect, fill_rect and invert_rect: cut at the clip window,
 // mapped through the zoom table and screen offset, and handed to the raster layer's
 // screen rectangle with one combining step, all in line so that a small rectangle costs
-// little more than the call. Used by world_rect.cpp, the dispatcher's single-point
-// fill_rect and the real image's fill_rect (dos16/world_fill.cpp).
+// little more than the call. Used by world_rect.cpp, raster_mode_ops.cpp, the
+// dispatcher's single-point fill_rect and the real image's fill_rect
+// (dos16/world_fill.cpp).
 #pragma once
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The global write mode and the table type of the raster routines that honour it, one
 // table per mode. Switching the mode swaps which table is in force, so no pixel or byte
-// loop ever tests the mode. The tables are defined with the world rectangle
-// (src/state/world_rect.cpp), the combining steps in <doz/raster/write_mode.h>.
+// loop ever tests the mode. The tables are made above raster/, with the world rectangle
+// (src/state/raster_mode_ops.cpp); the combining steps are <doz/raster/write_mode.h>'s.
 #pragma once
 #include <cstdint>
 
