@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build and an address + undefined-behaviour
-# sanitizer build, each with the whole CTest suite. The normal build also compiles the
-# benchmarks and gives them a short smoke run. Then, where clang 14 and its fuzzer
-# runtime are installed, each fuzzer runs for a minute from its corpus
-# (DOZ_FUZZ_SECONDS, 0 to skip).
+# Builds and runs every test: first the check that every include points down the layers,
+# then a normal build and an address + undefined-behaviour sanitizer build, each with the
+# whole CTest suite. The normal build also compiles the benchmarks and gives them a
+# short smoke run. Then, where clang 14 and its fuzzer runtime are installed, each fuzzer
+# runs for a minute from its corpus (DOZ_FUZZ_SECONDS, 0 to skip).
 # It installs nothing: it names the packages that are missing (scripts/deps.sh
 # installs them, as .ci/run does before it) and builds and tests the rest without the
 # parts that need them, as the build says. Under CI (CI set) a missing package fails
@@ -19,6 +19,8 @@ if ! ./scripts/deps.sh --check; then
   fi
   echo "test: going on without the packages above; the parts needing them are left out" >&2
 fi
+# Before any build: every #include points down the layers (docs/design.md).
+python3 scripts/check_layers.py
 require=()
 [ -n "${CI:-}" ] && require=(-DDOZ_REQUIRE_IMAGE=ON)
 

@@ -12,7 +12,9 @@ Session::Session(const platform::PcConfig& config, std::uint16_t code_segment,
     : pc_(std::make_unique<platform::Pc>(config)),
       code_segment_(code_segment),
       image_(std::move(image)),
-      driver_(image_ ? nullptr : std::make_unique<Driver>(*pc_, code_segment)),
+      driver_(image_ ? nullptr
+                     : std::make_unique<Driver>(*pc_, code_segment,
+                                                static_cast<std::uint16_t>(code_segment + driver::kImage.code_paragraphs))),
       host_(pc_->memory()) {}
 
 std::unique_ptr<Session> Session::create(const SessionOptions& options, std::string& error) {

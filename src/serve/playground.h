@@ -12,7 +12,7 @@
 
 #include <doz/host/picture.h>
 #include <doz/host/script.h>
-#include <doz/state/draw_state.h>
+#include <doz/data/draw_state.h>
 
 namespace doz::serve {
 

@@ -282,10 +282,7 @@ class BoardFigures : public ::testing::Test {
     fast(a_.d());
     plain(b_.d());
     const auto fa = testing::screen_of(a_), fb = testing::screen_of(b_);
-    if (fa != fb) {
-      const auto at = std::mismatch(fa.begin(), fa.end(), fb.begin()).first - fa.begin();
-      return ::testing::AssertionFailure() << "display memory differs first at offset " << at;
-    }
+    if (fa != fb) return ::testing::AssertionFailure() << testing::screen_difference(fa.data(), fb.data(), "fast", "plain");
     if (a_.d().state.current != b_.d().state.current) return ::testing::AssertionFailure() << "current points differ";
     return ::testing::AssertionSuccess();
   }

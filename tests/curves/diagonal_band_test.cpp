@@ -84,10 +84,7 @@ class DiagonalBand : public ::testing::Test {
     curves::thick_segment(fast_.d(), x1, y1, x2, y2, w16(c.w), static_cast<std::uint16_t>(c.style));
     plain_diagonal_segment(plain_.d(), x1, y1, x2, y2, c.w, c.style);
     const auto a = testing::screen_of(fast_), b = testing::screen_of(plain_);
-    if (a != b) {
-      const auto at = std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin();
-      return ::testing::AssertionFailure() << "display memory differs first at offset " << at;
-    }
+    if (a != b) return ::testing::AssertionFailure() << testing::screen_difference(a.data(), b.data(), "fast", "plain");
     if (fast_.d().state.current != plain_.d().state.current)
       return ::testing::AssertionFailure() << "current points differ";
     return ::testing::AssertionSuccess();

@@ -18,6 +18,7 @@
 #include <doz/emulator/mz_file.h>
 #include "emulator/dos_program.h"
 #include "support/image_runs.h"
+#include "support/picture.h"
 
 #include <stdexcept>
 
@@ -136,7 +137,7 @@ void expect_drew_then_restored(const emulator::DosOutcome& o, const platform::Pc
   EXPECT_EQ(o.exit_code, 0);
   EXPECT_EQ(o.output, "");
   ASSERT_EQ(o.screens_at_key.size(), 1u);
-  EXPECT_TRUE(o.screens_at_key[0] == native_screen(script));
+  EXPECT_TRUE(testing::same_screen(o.screens_at_key[0], native_screen(script), "DOS host", "native"));
   const platform::ScannedPicture& seen = o.pictures_at_key[0];
   EXPECT_EQ(seen.width, 720);
   EXPECT_EQ(seen.height, 348);

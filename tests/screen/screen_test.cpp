@@ -15,6 +15,7 @@
 #include <doz/host/session.h>
 #include <doz/screen.h>
 #include "serve/embedded_files.h"
+#include "support/picture.h"
 
 namespace doz {
 namespace {
@@ -152,7 +153,7 @@ TEST(Screen, ExampleScriptsDrawAsTheTableDoesOnBothBackends) {
       for (const Statement& st : statements) expressible = expressible && draw(screen, st);
       if (!expressible) break;
       const ScreenMemory m = screen.memory();
-      EXPECT_TRUE(std::equal(m.begin(), m.end(), expected.begin()))
+      EXPECT_TRUE(testing::same_screen(m.data(), expected.data(), "screen", "table"))
           << file.name << (backend == Backend::Native ? " (native)" : " (image)");
       if (backend == Backend::Native) ++drawn;
       demo = demo || file.name == "demo.doz";

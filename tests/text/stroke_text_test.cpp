@@ -29,18 +29,7 @@ struct Segment {
 
 std::vector<std::uint8_t> screen(Rig& rig) { return {rig.fb(), rig.fb() + 0x8000}; }
 
-::testing::AssertionResult same_screen(Rig& got, Rig& want) {
-  int differing = 0, first = -1;
-  for (int i = 0; i < 0x8000; ++i)
-    if (got.fb()[i] != want.fb()[i]) {
-      if (first < 0) first = i;
-      ++differing;
-    }
-  if (differing == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differing << " bytes differ, the first at offset 0x" << std::hex << first
-                                       << std::dec << " (" << testing::set_pixel_count(got.fb()) << " pixels set, "
-                                       << testing::set_pixel_count(want.fb()) << " expected)";
-}
+::testing::AssertionResult same_screen(Rig& got, Rig& want) { return testing::same_screen(got.fb(), want.fb(), "got", "want"); }
 
 void draw_lines(Rig& rig, const std::vector<Segment>& segments) {
   for (const Segment& s : segments) lines::line(rig.d(), s.x1, s.y1, s.x2, s.y2);
@@ -359,7 +348,7 @@ TEST(StrokeText, XorTwiceRestoresTheScreen) {
       if (round % 4 == 0) command(rig);
       text::stroke_text(rig.d(), rig.place_counted(s), x, y, size);
     }
-    EXPECT_TRUE(screen(rig) == before) << "round " << round << " size " << size;
+    EXPECT_TRUE(testing::same_screen(screen(rig), before)) << "round " << round << " size " << size;
   }
 }
 
