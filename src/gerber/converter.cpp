@@ -130,14 +130,15 @@ class Drawer : public Sink {
          std::size_t& warning_count)
       : view_(view), out_(out), operations_(operations), warnings_(warnings), warning_count_(warning_count) {}
 
-  // Starts a file: a Gerber file with clear objects draws onto a layer of its own first.
+  // Starts a file. A Gerber file with clear objects drawn over earlier layers draws on
+  // a layer of its own first, so that its clear objects clear only its own.
   void begin_file(const std::string& name, FileKind kind, bool has_clear) {
     name_ = name;
     kind_ = kind;
     holes_dark_ = kind == FileKind::Excellon && !drawn_;
     comment("# " + name + (kind == FileKind::Excellon ? " (drill holes)" : ""));
     target_ = &out_;
-    if (kind == FileKind::Gerber && has_clear) {
+    if (kind == FileKind::Gerber && has_clear && drawn_) {
       layer_ = std::make_unique<SessionCanvas>();
       header(*layer_);
       target_ = layer_.get();
