@@ -1,7 +1,8 @@
 // The playground in a real headless browser: types a script into the page and checks
 // the picture pixel for pixel against `doz run` of the same script, the result lines,
 // the mark of a broken line, the coordinates under the pointer, every example from the
-// menu, a script that runs past the time limit, and the downloads.
+// menu, a script that runs past the time limit, a Gerber file dropped on the page, and
+// the downloads.
 // Usage: node browser_test.mjs DOZ SOURCE_DIR [--static WEB_DIR]
 // With --static the page is the static build (WEB_DIR, the driver on WebAssembly)
 // served by a plain file server, and the time from a keystroke to the new picture of
@@ -205,6 +206,30 @@ try {
   const outside = await browser.eval(`document.getElementById('readout').textContent`);
   check(outside.includes('pixel 5, 3') && outside.includes('outside the clip window'),
         'left of and above the screen offset is outside the window', outside);
+
+  // A Gerber layer dropped on the page: its script, as doz gerber writes it, is in the
+  // editor and drawn pixel for pixel as doz gerber draws it; its warnings are shown.
+  const layer = readFileSync(join(source, 'tests/gerber/unsupported.gbr'), 'utf8');
+  const converted = spawnSync(doz, ['gerber', 'unsupported.gbr', '--script', '-', '--pbm', join(tmp, 'gerber.pbm')],
+                              { cwd: join(source, 'tests/gerber'), encoding: 'utf8' });
+  check(converted.status === 0, 'doz gerber converts the layer', converted.stderr);
+  const gerbers = await browser.eval('window.playground.gerbers || 0');
+  await browser.eval(`(() => {
+    const data = new DataTransfer();
+    data.items.add(new File([${JSON.stringify(layer)}], 'unsupported.gbr', { type: 'application/octet-stream' }));
+    document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  })()`);
+  await browser.waitFor(`(window.playground.gerbers || 0) > ${gerbers}`, 60000, 'the dropped Gerber file');
+  check(await browser.eval(`document.getElementById('script').value`) === converted.stdout,
+        'the dropped file is converted to the script doz gerber writes');
+  await browser.waitFor(shown(converted.stdout), 60000, 'the picture of the dropped file');
+  const board = Buffer.from((await browser.eval(readPicture)).rows, 'base64');
+  check(board.equals(readFileSync(join(tmp, 'gerber.pbm')).subarray('P4\n720 348\n'.length)),
+        'the dropped file is drawn as doz gerber draws it');
+  const warned = await browser.eval(`document.getElementById('gerber-warnings').textContent`);
+  check(warned.includes("unsupported.gbr:4: warning: '%XYZ123' is not supported") &&
+        !(await browser.eval(`document.getElementById('gerber-warnings').hidden`)),
+        'the conversion\'s warnings are shown beside the editor', JSON.stringify(warned));
 
   // A script that runs for many seconds: the page goes on answering while it runs (its
   // thread is free), the run is stopped at the time limit with the server's message,
