@@ -334,7 +334,7 @@ function drawLoupe(p) {
 }
 
 // A Gerber or drill file, picked or dropped: converted to a script in the editor, drawn,
-// and the conversion's warnings shown under the editor.
+// and the conversion's warnings shown above the result lines.
 async function openGerber(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
   const answer = await engine.gerber(file.name, bytes);

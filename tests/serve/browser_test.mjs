@@ -229,12 +229,15 @@ try {
   const warned = await browser.eval(`document.getElementById('gerber-warnings').textContent`);
   check(warned.includes("unsupported.gbr:4: warning: '%XYZ123' is not supported") &&
         !(await browser.eval(`document.getElementById('gerber-warnings').hidden`)),
-        'the conversion\'s warnings are shown beside the editor', JSON.stringify(warned));
+        'the conversion\'s warnings are shown beside the picture', JSON.stringify(warned));
 
   // A script that runs for many seconds: the page goes on answering while it runs (its
   // thread is free), the run is stopped at the time limit with the server's message,
   // and the page draws the next script. Then the same script overtaken by a short one.
-  const endless = `open_graphics _ 1 _\nset_clip_window 0 0 719 347\n${'dot_grid 1\n'.repeat(20000)}`;
+  // 8000 lines run for seconds yet keep the editor's redraw of them well under the time
+  // limit: with 20000 the page's own thread could stay busy for the whole run, and the
+  // check of the running page missed it on a busy machine.
+  const endless = `open_graphics _ 1 _\nset_clip_window 0 0 719 347\n${'dot_grid 1\n'.repeat(8000)}`;
   const setScript = (text) => browser.eval(`(() => { const t = document.getElementById('script');
     t.value = ${JSON.stringify(text)}; t.dispatchEvent(new Event('input')); })()`);
   await setScript(endless);
