@@ -41,7 +41,7 @@ struct Object {
   enum class Kind { Draw, Arc, Flash, Region };
   Kind kind = Kind::Draw;
   bool clear = false;  // drawn with clear polarity (%LPC), or a drill hole
-  const Aperture* aperture = nullptr;  // Draw, Arc, Flash
+  const Aperture* aperture = nullptr;  // Draw, Arc, Flash; owned by the reader, which outlives the call
   Vec from, to;        // Draw and Arc: the ends; Flash: `to` is the flash point
   Vec centre;          // Arc
   bool clockwise = false;
