@@ -234,14 +234,23 @@ try {
   // A script that runs for many seconds: the page goes on answering while it runs (its
   // thread is free), the run is stopped at the time limit with the server's message,
   // and the page draws the next script. Then the same script overtaken by a short one.
-  // 8000 lines run for seconds yet keep the editor's redraw of them well under the time
-  // limit: with 20000 the page's own thread could stay busy for the whole run, and the
-  // check of the running page missed it on a busy machine.
+  // The editor's redraw of a long script can keep the page's thread busy for most of
+  // the run on a busy machine, so the running mark is caught as it is set (an observer
+  // of the page's classes) rather than looked for while the run lasts.
   const endless = `open_graphics _ 1 _\nset_clip_window 0 0 719 347\n${'dot_grid 1\n'.repeat(8000)}`;
   const setScript = (text) => browser.eval(`(() => { const t = document.getElementById('script');
     t.value = ${JSON.stringify(text)}; t.dispatchEvent(new Event('input')); })()`);
+  const watchRunning = () => browser.eval(`(() => {
+    window.sawRunning = false;
+    if (window.runningWatch) window.runningWatch.disconnect();
+    window.runningWatch = new MutationObserver(() => {
+      if (document.body.classList.contains('running')) window.sawRunning = true;
+    });
+    window.runningWatch.observe(document.body, { attributes: true, attributeFilter: ['class'] });
+  })()`);
+  await watchRunning();
   await setScript(endless);
-  check(await browser.waitFor(`document.body.classList.contains('running') && window.playground.shownScript !== null`,
+  check(await browser.waitFor(`window.sawRunning && window.playground.shownScript !== null`,
                               60000, 'the endless script running'),
         'the page answers while the endless script runs');
   await browser.waitFor(`/longer than 2000 ms/.test(document.getElementById('status').textContent)`, 30000,
@@ -249,8 +258,9 @@ try {
   check(await browser.eval(`document.getElementById('screen').classList.contains('stale') &&
                             !document.body.classList.contains('running')`),
         'the endless script is stopped at the time limit, the last picture kept');
+  await watchRunning();
   await setScript(endless);
-  await browser.waitFor(`document.body.classList.contains('running')`, 60000, 'the endless script running again');
+  await browser.waitFor(`window.sawRunning`, 60000, 'the endless script running again');
   await setScript(script);
   await browser.waitFor(shown(script), 60000, 'the picture after the endless script');
   check(Buffer.from((await browser.eval(readPicture)).rows, 'base64').equals(expected.rows),
