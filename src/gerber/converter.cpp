@@ -22,6 +22,12 @@ constexpr std::size_t kHeadBytes = 4096;
 // World coordinates the converter hands the driver stay within this, far from the
 // 16-bit edge, so that sums and differences inside the driver cannot wrap.
 constexpr double kWorldLimit = 30000;
+// What one drawing may cost, so that a hostile file (a million flashes of a macro that
+// fills the screen) ends with an error instead of running for hours: driver operations,
+// and pixels (or row-edge crossings) the host tests when it scan-converts.
+constexpr std::size_t kMaxOperations = 20'000'000;
+constexpr double kMaxScanWork = 3e8;
+constexpr double kMaxDrawnRows = 1e8;  // screen rows the driver's figures span, added up
 
 // Reads one file through whichever reader its head asks for.
 class FileReader {
@@ -164,6 +170,7 @@ class Drawer : public Sink {
   }
 
   void object(const Object& o) override {
+    if (!over_.empty()) return;
     const bool clear = o.clear && !holes_dark_;
     if (clear) {
       if (!scratch_) {
@@ -196,6 +203,9 @@ class Drawer : public Sink {
 
   void warning(int line, const std::string& message) override { warn(line, message); }
 
+  // Empty, or the error once the drawing cost more than its budget.
+  const std::string& over() const { return over_; }
+
   std::string fault() const {
     for (const SessionCanvas* s : {layer_.get(), scratch_.get()})
       if (s && !s->fault().empty()) return s->fault();
@@ -212,8 +222,44 @@ class Drawer : public Sink {
   }
   void comment(const std::string& text) { out_.op(text); }
   void emit(Canvas& c, const std::string& line) {
+    if (!over_.empty()) return;
     if (&c == &out_) ++operations_;
+    if (++all_operations_ > kMaxOperations)
+      return exceed("more than " + std::to_string(kMaxOperations) + " driver operations");
     c.op(line);
+  }
+  void exceed(const std::string& what) {
+    if (over_.empty()) over_ = name_ + ":" + std::to_string(line_) + ": error: too much to draw: " + what;
+  }
+  // Books `work` units of scan conversion; false once the budget is spent.
+  bool afford(double work) {
+    if (!over_.empty()) return false;
+    scan_work_ += work;
+    if (scan_work_ <= kMaxScanWork) return true;
+    exceed("more than 3 x 10^8 pixels to scan-convert");
+    return false;
+  }
+  // Books the screen rows a driver figure spanning world y0 to y1 draws.
+  bool afford_rows(double y0, double y1) {
+    if (!over_.empty()) return false;
+    drawn_rows_ += std::clamp((y1 - y0) / view_.zoom + 2, 1.0, kRows + 0.0);
+    if (drawn_rows_ <= kMaxDrawnRows) return true;
+    exceed("more than 10^8 screen rows of figures");
+    return false;
+  }
+  // Scan-converting outlines: every edge is looked at on every row they span.
+  double outline_work(const std::vector<WorldOutline>& outlines) const {
+    double y0 = 1e300, y1 = -1e300, edges = 0;
+    for (const auto& o : outlines) {
+      edges += static_cast<double>(o.size());
+      for (const auto& p : o) y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return edges * std::clamp((y1 - y0) / view_.zoom + 2, 1.0, kRows + 0.0);
+  }
+  // The pixels of the world box (x0, y0)-(x1, y1) on the screen, about.
+  double box_pixels(double x0, double y0, double x1, double y1) const {
+    const double z = view_.zoom;
+    return std::min((x1 - x0) / z + 2, kColumns + 0.0) * std::min((y1 - y0) / z + 2, kRows + 0.0);
   }
 
   Vec world(const Vec& board) const { return {view_.world_x(board.x), view_.world_y(board.y)}; }
@@ -235,11 +281,13 @@ class Drawer : public Sink {
   }
 
   void fill_outlines(Canvas& c, const std::vector<WorldOutline>& outlines) {
+    if (!afford(outline_work(outlines))) return;
     RectMerger m = merger(c, "fill_rect");
     scan_outlines(view_, outlines, [&](int row, int a, int b) { m.run(row, a, b); });
   }
 
   void fill_test(Canvas& c, double x0, double y0, double x1, double y1, const std::function<bool(double, double)>& in) {
+    if (!afford(box_pixels(x0, y0, x1, y1))) return;
     RectMerger m = merger(c, "fill_rect");
     scan_test(view_, x0, y0, x1, y1, in, [&](int row, int a, int b) { m.run(row, a, b); });
   }
@@ -250,6 +298,7 @@ class Drawer : public Sink {
     if (far(std::fabs(p.x) + r) || far(std::fabs(p.y) + r))
       return fill_test(c, p.x - r, p.y - r, p.x + r, p.y + r,
                        [&](double x, double y) { return std::hypot(x - p.x, y - p.y) <= r; });
+    if (!afford_rows(p.y - r, p.y + r)) return;
     const double ri = std::round(r);
     if (ri >= 1) emit(c, "obround " + number(p.x) + " " + number(p.y) + " " + number(ri) + " " + number(ri) + " 1");
     else emit(c, "fill_rect " + number(p.x) + " " + number(p.y) + " " + number(p.x) + " " + number(p.y));
@@ -258,9 +307,11 @@ class Drawer : public Sink {
   // A rectangle of world corners (x0, y0)-(x1, y1): the pixels whose middles it
   // covers, as one fill_rect on whole pixels.
   void box(Canvas& c, double x0, double y0, double x1, double y1) {
-    if (outside(x0, y0, x1, y1)) return;
-    RectMerger m = merger(c, "fill_rect");
-    scan_test(view_, x0, y0, x1, y1, [](double, double) { return true; }, [&](int row, int a, int b) { m.run(row, a, b); });
+    int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+    if (outside(x0, y0, x1, y1) || !pixel_box(view_, x0, y0, x1, y1, c0, r0, c1, r1) || !afford_rows(y0, y1)) return;
+    const int z = view_.zoom;
+    emit(c, "fill_rect " + std::to_string(view_.xmin + c0 * z) + " " + std::to_string(view_.ymin + r0 * z) + " " +
+                std::to_string(view_.xmin + c1 * z) + " " + std::to_string(view_.ymin + r1 * z));
   }
 
   // A round-ended stroke of width w (world) from a to b. The driver sets every pixel a
@@ -298,6 +349,7 @@ class Drawer : public Sink {
                          return std::hypot(x - p.x - t * (q.x - p.x), y - p.y - t * (q.y - p.y)) <= h;
                        });
     }
+    if (!afford_rows(std::min(p.y, q.y) - h, std::max(p.y, q.y) + h)) return;
     emit(c, "thick_segment " + number(p.x) + " " + number(p.y) + " " + number(q.x) + " " + number(q.y) + " " +
                 number(std::max(w - (view_.zoom - 1) / 2.0, 0.0)) + " 2");
   }
@@ -371,6 +423,7 @@ class Drawer : public Sink {
       if (t > a0 + 1e-12) cuts.push_back(t);
     cuts.push_back(a1);
     const double xc = std::round(centre.x), yc = std::round(centre.y);
+    if (!afford_rows(centre.y - rho - reach, centre.y + rho + reach)) return;
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
       const double t0 = cuts[k], t1 = cuts[k + 1];
       if (t1 - t0 < 1e-12) continue;
@@ -408,6 +461,7 @@ class Drawer : public Sink {
         const double a = std::round(ap.a / u / 2), b = std::round(ap.b / u / 2);
         if (std::min(a, b) < 1) return box(c, p.x - ap.a / u / 2, p.y - ap.b / u / 2, p.x + ap.a / u / 2, p.y + ap.b / u / 2);
         if (far(std::fabs(p.x) + a) || far(std::fabs(p.y) + b)) return masked_flash(c, ap, p);
+        if (!afford_rows(p.y - b, p.y + b)) return;
         return emit(c, "obround " + number(p.x) + " " + number(p.y) + " " + number(a) + " " + number(b) + " 1");
       }
       case Aperture::Kind::Polygon: return fill_outlines(c, {polygon_points(ap, p)});
@@ -456,6 +510,7 @@ class Drawer : public Sink {
   void masked_flash(Canvas& c, const Aperture& ap, const Vec& p) {
     const double u = view_.unit;
     auto set_test = [&](double reach, bool on, const std::function<bool(double, double)>& in) {
+      if (!afford(box_pixels(p.x - reach, p.y - reach, p.x + reach, p.y + reach))) return;
       scan_test(view_, p.x - reach, p.y - reach, p.x + reach, p.y + reach, in,
                 [&](int row, int a, int b) { mask_.run(row, a, b, on); });
     };
@@ -476,6 +531,7 @@ class Drawer : public Sink {
           case MacroFigure::Kind::Polygon: {
             WorldOutline w;
             for (const auto& q : f.points) w.push_back({p.x + q.x / u, p.y - q.y / u});
+            if (!afford(outline_work({w}))) break;
             scan_outlines(view_, {w}, [&](int row, int a, int b) { mask_.run(row, a, b, f.exposure); });
             break;
           }
@@ -507,6 +563,7 @@ class Drawer : public Sink {
     } else {
       const double hw = ap.a / 2, hh = ap.b / 2;
       if (ap.kind == Aperture::Kind::Polygon) {
+        if (!afford(outline_work({polygon_points(ap, p)}))) return;
         scan_outlines(view_, {polygon_points(ap, p)}, [&](int row, int a, int b) { mask_.run(row, a, b, true); });
       } else {
         set_test(aperture_reach(&ap) / u + view_.zoom, true, [&](double x, double y) {
@@ -525,6 +582,7 @@ class Drawer : public Sink {
         return std::hypot(l.x, l.y) <= hole;
       });
     }
+    if (!afford(kColumns * (mask_.rows() + 0.0))) return mask_.take([](int, int, int) {});
     RectMerger m = merger(c, "fill_rect");
     mask_.take([&](int row, int a, int b) { m.run(row, a, b); });
   }
@@ -571,6 +629,10 @@ class Drawer : public Sink {
   std::map<std::string, int> warned_;
   PixelMask mask_;
   std::string fault_;
+  std::string over_;
+  std::size_t all_operations_ = 0;  // on every canvas, the passes' own included
+  double scan_work_ = 0;
+  double drawn_rows_ = 0;
 };
 
 // Reads one file whole into a reader; an empty string, or the error as a message.
@@ -688,6 +750,11 @@ Conversion convert(const std::vector<InputFile>& files, const ViewRequest& reque
     result.message = read_file(files[k], drawer, options, kind, m, result.status);
     if (!result.message.empty()) return result;
     drawer.end_file(any[k]);
+    if (!drawer.over().empty()) {
+      result.status = 2;
+      result.message = drawer.over();
+      return result;
+    }
   }
   if (warning_count > kMaxWarnings)
     result.warnings.push_back("doz: warning: " + std::to_string(warning_count - kMaxWarnings) + " more warnings not shown");

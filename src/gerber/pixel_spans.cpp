@@ -31,6 +31,10 @@ bool rows_of(const View& view, double ya, double yb, int& first, int& last) {
 
 }  // namespace
 
+bool pixel_box(const View& view, double x0, double y0, double x1, double y1, int& c0, int& r0, int& c1, int& r1) {
+  return rows_of(view, y0, y1, r0, r1) && columns_of(view, x0, x1, c0, c1);
+}
+
 void scan_outlines(const View& view, const std::vector<WorldOutline>& outlines, const RunSink& sink) {
   double y0 = 1e300, y1 = -1e300;
   for (const auto& o : outlines)

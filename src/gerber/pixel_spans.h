@@ -23,6 +23,10 @@ void scan_outlines(const View& view, const std::vector<WorldOutline>& outlines, 
 void scan_test(const View& view, double x0, double y0, double x1, double y1,
                const std::function<bool(double, double)>& inside, const RunSink& sink);
 
+// The pixels whose middles lie in the world box (x0, y0)-(x1, y1), cut to the screen:
+// columns c0 to c1, rows r0 to r1. False when there are none.
+bool pixel_box(const View& view, double x0, double y0, double x1, double y1, int& c0, int& r0, int& c1, int& r1);
+
 // A one-bit picture of the screen's pixels that figures are set into and cleared out
 // of in order (aperture macros with exposure off, apertures with holes), read back as runs.
 class PixelMask {
@@ -32,6 +36,8 @@ class PixelMask {
   // Hands every run of set pixels to `sink`, top to bottom, and clears the mask.
   void take(const RunSink& sink);
   bool any() const { return rows_used_ > 0; }
+  // The rows between the first and the last that hold set pixels.
+  int rows() const { return bottom_ >= top_ ? bottom_ - top_ + 1 : 0; }
 
  private:
   std::vector<std::uint8_t> bits_;

@@ -54,6 +54,11 @@ printf '%%FSLAX26Y26*%%\n%%MOMM*%%\n%%ADD10C,-0.5*%%\nM02*\n' > "$tmp/negative.g
 expect_error negative.gbr 2 "negative.gbr:3: error: aperture D10 has a negative size"
 { printf '%%FSLAX26Y26*%%\n%%MOMM*%%\n'; awk 'BEGIN { for (i = 10; i < 1000010; i++) printf "%%ADD%dC,0.1*%%\n", i }'; } > "$tmp/many.gbr"
 expect_error many.gbr 2 "many.gbr:65539: error: more than 65536 aperture definitions"
+# A screen-filling thermal flashed ten thousand times: refused once the drawing has
+# cost its budget, in seconds, not after hours.
+{ printf '%%FSLAX26Y26*%%\n%%MOMM*%%\n%%AMT*\n7,0,0,50,40,2,0*%%\n%%ADD10T*%%\nD10*\n'
+  awk 'BEGIN { for (i = 0; i < 10000; i++) printf "X%dY0D03*\n", i % 7 }'; printf 'M02*\n'; } > "$tmp/costly.gbr"
+expect_error costly.gbr 2 "costly.gbr:[0-9]*: error: too much to draw"
 printf 'M48\nMETRIC\nT1C99999999999999999999\n%%\nM30\n' > "$tmp/tool.drl"
 expect_error tool.drl 2 "tool.drl:3: error: a tool larger than 1 m"
 expect_error missing.gbr 1 "doz: cannot read $tmp/missing.gbr"
