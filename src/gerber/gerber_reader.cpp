@@ -40,6 +40,32 @@ std::vector<std::string_view> split(std::string_view s, char at) {
   }
 }
 
+// Whether an image-level or aperture transformation command (%IP, %OF, %SF, %MI, %IR,
+// %AS, %LM, %LR, %LS) states its default, which changes nothing: "%SFA1.000B1.000*%".
+bool is_default(std::string_view w) {
+  if (w == "IPPOS" || w == "ASAXBY" || w == "LMN" || w == "MIA0B0" || w == "MIA0" || w == "MIB0") return true;
+  auto value = [&](char letter, double& out) {
+    const std::size_t at = w.find(letter, 2);
+    if (at == std::string_view::npos) return false;
+    std::size_t end = at + 1;
+    while (end < w.size() && !std::isalpha(static_cast<unsigned char>(w[end]))) ++end;
+    return parse_decimal(w.substr(at + 1, end - at - 1), out);
+  };
+  double a = 0, b = 0;
+  const std::string_view code = w.substr(0, 2);
+  if (code == "OF" || code == "SF") {
+    const double want = code == "SF" ? 1 : 0;
+    if (!value('A', a)) a = want;
+    if (!value('B', b)) b = want;
+    return a == want && b == want && w.size() > 2;
+  }
+  if (code == "IR" || code == "LR" || code == "LS") {
+    const double want = code == "LS" ? 1 : 0;
+    return parse_decimal(w.substr(2), a) && a == want;
+  }
+  return false;
+}
+
 }  // namespace
 
 GerberReader::GerberReader(Sink& sink, ReadOptions options) : sink_(sink), options_(options) {}
@@ -210,10 +236,8 @@ void GerberReader::extended(const std::vector<std::pair<std::string, int>>& word
     } else if (starts_with(w, "TF") || starts_with(w, "TA") || starts_with(w, "TO") || starts_with(w, "TD") ||
                starts_with(w, "LN") || starts_with(w, "IN") || starts_with(w, "G04")) {
       // Attributes and names: they say what the image is for, not what it looks like.
-    } else if (w == "IPPOS" || w == "OFA0B0" || w == "SFA1B1" || w == "MIA0B0" || w == "IR0" || w == "ASAXBY" ||
-               w == "LMN" || w == "LR0" || w == "LR0.0" || w == "LS1" || w == "LS1.0" || starts_with(w, "OFA0.0000B0.0000") ||
-               starts_with(w, "OFA0.0B0.0") || starts_with(w, "SFA1.0B1.0")) {
-      // The defaults, said out loud.
+    } else if (is_default(w)) {
+      // An image or aperture transformation at its default value, said out loud.
     } else {
       warn(at, "'%" + std::string(w.substr(0, 12)) + "' is not supported: ignored");
     }

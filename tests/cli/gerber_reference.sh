@@ -29,5 +29,5 @@ compare features -- "$src/tests/gerber/features.gbr"
 compare hellboard.front -- "$examples/hellboard/hellboard.front.gbr"
 compare hellboard.back -- "$examples/hellboard/hellboard.back.gbr"
 compare dan.top --zoom 2 -- "$examples/dan/top.gbx"
-compare eaglecad1.top --zoom 2 -- "$examples/eaglecad1/top-cop.gbx"
+compare jj.l1 --zoom 2 -- "$examples/jj/l1-orig.grb"
 echo ok

@@ -138,7 +138,8 @@ TEST(GerberReader, HostileNumbersAreErrorsWithTheirLine) {
 }
 
 TEST(GerberReader, UnsupportedCommandsWarnOncePerKind) {
-  const Collect c = read<GerberReader>("%FSLAX26Y26*%%MOMM*%\nG99*\nG99*\n%IPNEG*%\nM02*");
+  // Transformations stated at their defaults say nothing.
+  const Collect c = read<GerberReader>("%FSLAX26Y26*%%MOMM*%\nG99*\nG99*\n%IPNEG*%\n%SFA1.000B1.000*%%OFA0B0*%%IR0*%%LS1.0*%M02*");
   ASSERT_EQ(c.warnings.size(), 2u);
   EXPECT_EQ(c.warnings[0], (std::pair<int, std::string>{2, "G99 is not supported: ignored"}));
   EXPECT_EQ(c.warnings[1].first, 4);
@@ -156,7 +157,8 @@ TEST(MacroExpression, Arithmetic) {
     ASSERT_TRUE(evaluate_expression(k.text, vars, v, problem)) << k.text << ": " << problem;
     EXPECT_DOUBLE_EQ(v, k.value) << k.text;
   }
-  for (const char* bad : {"1+", "(1", "$", "1x*2", std::string(100, '(').c_str()}) {
+  for (const std::string& bad : {std::string("1+"), std::string("(1"), std::string("$"), std::string("1x*2"),
+                                 std::string(100, '(')}) {
     double v = 0;
     std::string problem;
     EXPECT_FALSE(evaluate_expression(bad, vars, v, problem)) << bad;
