@@ -20,6 +20,7 @@
 #include <doz/host/script.h>
 #include <doz/host/script_runner.h>
 #include <doz/host/session.h>
+#include "gerber/gerber_command.h"
 #include "host/demo_script.h"
 #include "host/input_file.h"
 #include "host/op_listing.h"
@@ -44,6 +45,7 @@ constexpr const char* kUsage =
     "       doz demo [OPTIONS]         draw the built-in demonstration\n"
     "       doz demo --print           print the demonstration's script\n"
     "       doz ops                    list the driver's 52 operations\n"
+    "       doz gerber FILE... [OPTIONS]  draw Gerber layers and drill files\n"
     "       doz serve [OPTIONS]        the drawing playground in the browser\n"
     "       doz dos PROGRAM [ARGS]     run a DOS program (dozhost.exe) under x86 emulation\n"
     "       doz help [COMMAND]         show this help, or a command's\n"
@@ -84,7 +86,7 @@ constexpr const char* kRunHelp =
 
 constexpr const char* kHelpHelp =
     "usage: doz help [COMMAND]\n"
-    "Shows how to use doz, or the options of COMMAND: run, demo, ops, serve, dos, version, help.\n";
+    "Shows how to use doz, or the options of COMMAND: run, demo, ops, gerber, serve, dos, version, help.\n";
 
 constexpr const char* kVersionHelp =
     "usage: doz version\n"
@@ -483,6 +485,7 @@ int help(const std::vector<std::string>& args) {
   else if (topic == "help") std::fputs(kHelpHelp, stdout);
   else if (topic == "version") std::fputs(kVersionHelp, stdout);
   else if (topic == "dos") std::fputs(kDosHelp, stdout);
+  else if (topic == "gerber") std::fputs(gerber::kGerberHelp, stdout);
   else if (topic.empty()) std::fputs(kUsage, stdout);
   else return usage_error("no help for " + topic);
   return 0;
@@ -511,6 +514,7 @@ int doz_main(const std::vector<std::string>& args) {
   if (command == "demo") return run_command(rest, true);
   if (command == "serve") return serve::serve_command(rest);
   if (command == "dos") return dos_command(rest);
+  if (command == "gerber") return gerber::gerber_command(rest);
   if (command == "ops") {
     if (!rest.empty() && (rest[0] == "--help" || rest[0] == "-h")) return help({"ops"});
     if (!rest.empty()) return usage_error("ops takes no arguments");

@@ -7,12 +7,12 @@ file(GLOB DOZ_EXAMPLE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/exam
 doz_embed_files(${CMAKE_CURRENT_BINARY_DIR}/generated/web_files.cpp web_files ${DOZ_WEB_FILES})
 doz_embed_files(${CMAKE_CURRENT_BINARY_DIR}/generated/example_scripts.cpp example_scripts ${DOZ_EXAMPLE_SCRIPTS})
 
-add_library(doz_serve STATIC src/serve/json.cpp src/serve/playground.cpp src/serve/serve_command.cpp
+add_library(doz_serve STATIC src/serve/json.cpp src/serve/playground.cpp src/serve/serve_command.cpp src/serve/gerber_upload.cpp
             src/serve/http_request.cpp src/serve/http_server.cpp src/serve/server.cpp
             ${CMAKE_CURRENT_BINARY_DIR}/generated/web_files.cpp ${CMAKE_CURRENT_BINARY_DIR}/generated/example_scripts.cpp)
 target_include_directories(doz_serve PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 find_package(Threads REQUIRED)
-target_link_libraries(doz_serve PUBLIC doz_host PRIVATE Threads::Threads)
+target_link_libraries(doz_serve PUBLIC doz_host doz_gerber PRIVATE Threads::Threads)
 target_link_libraries(doz PRIVATE doz_serve)
 
 if(DOZ_BUILD_TESTS)

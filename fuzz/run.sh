@@ -9,7 +9,7 @@
 # fuzz.*_corpus replay every committed input in any case. New inputs go to a scratch corpus (CORPUS_DIR, default
 # a temporary directory), never into the repository; a finding stops the run with
 # status 1 and leaves its input in ARTIFACT_DIR (default build-fuzz/artifacts).
-# Usage: fuzz/run.sh [SECONDS] [table|script|lockstep|all]
+# Usage: fuzz/run.sh [SECONDS] [table|script|gerber|lockstep|all]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -20,7 +20,7 @@ lockstep_seconds="${LOCKSTEP_SECONDS:-$seconds}"
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDOZ_BUILD_FUZZERS=ON -DDOZ_BUILD_TESTS=OFF -DDOZ_BUILD_IMAGE=ON > /dev/null
-targets=(table_fuzzer script_fuzzer)
+targets=(table_fuzzer script_fuzzer gerber_fuzzer)
 have_lockstep=0
 build_targets="$(cmake --build build-fuzz --target help)"
 if grep -q '^lockstep_fuzzer:' <<< "$build_targets"; then
@@ -72,6 +72,7 @@ run() {
 status=0
 if [ "$which" = all ] || [ "$which" = table ]; then run table "$seconds" 20 || status=1; fi
 if [ "$which" = all ] || [ "$which" = script ]; then run script "$seconds" 20 -max_len=4096 -dict=fuzz/script.dict || status=1; fi
+if [ "$which" = all ] || [ "$which" = gerber ]; then run gerber "$seconds" 20 -max_len=4096 || status=1; fi
 if [ "$which" = all ] || [ "$which" = lockstep ]; then
   if [ "$have_lockstep" = 1 ]; then
     run lockstep "$lockstep_seconds" 60 -max_len=4096 -dict=fuzz/script.dict || status=1

@@ -48,6 +48,7 @@ void register_text();
 void register_cursor();
 void register_demo();
 void register_board();
+void register_gerber();
 void register_cairo();  // nothing when the suite is built without cairo
 
 }  // namespace doz::bench

@@ -11,6 +11,7 @@
 
 #include "serve/embedded_files.h"
 #include "serve/http_server.h"
+#include "serve/gerber_upload.h"
 #include "serve/json.h"
 #include "serve/serve_command.h"
 #include "serve/serve_options.h"
@@ -134,6 +135,7 @@ int run_server(const ServeOptions& options) {
     }
     if (req.method == "POST") {
       if (req.path == "/run") return run(req, options.limits);
+      if (req.path == "/gerber") return json_response(200, gerber_json(req.param("name").value_or(""), req.body));
       return text_response(404, "no such endpoint: " + req.path + "\n");
     }
     HttpResponse r = text_response(405, "doz serve answers GET, HEAD and POST, not " + req.method + "\n");
