@@ -2,10 +2,10 @@
 """Checks that every #include of the project points down the layers (docs/design.md):
 
     platform < data < raster < state < lines < curves, text, cursor < driver < host
-             < emulator < screen, serve < wasm, app
+             < emulator, gerber < screen, serve < wasm, app
 
 A file may include its own layer and any lower one; layers of one rank (curves, text,
-cursor; screen, serve) may not include each other. Files are placed by their folder
+cursor; emulator, gerber; screen, serve) may not include each other. Files are placed by their folder
 (include/doz/<layer>/, src/<layer>/; dos16/ file by file); tests, benchmarks and fuzzers
 sit above everything and are not checked. Any include against the order, and any file or
 doz include the order does not place, fails the check.
@@ -22,7 +22,7 @@ import tempfile
 RANKS = {
     "platform": 0, "data": 1, "raster": 2, "state": 3, "lines": 4,
     "curves": 5, "text": 5, "cursor": 5,
-    "driver": 6, "host": 7, "emulator": 8, "screen": 9, "serve": 9, "wasm": 10, "app": 10,
+    "driver": 6, "host": 7, "emulator": 8, "gerber": 8, "screen": 9, "serve": 9, "wasm": 10, "app": 10,
 }
 
 # Headers directly under include/doz/.

@@ -47,7 +47,7 @@ for section in LITERALS 'OUTPUT LINES' ERRORS; do
   grep -q "^$section" "$man5" || fail "doz-script(5) has no $section"
 done
 # Every command and every option the program's own help names is in doz(1).
-for command in run demo ops serve dos help version; do
+for command in run demo ops gerber serve dos help version; do
   grep -qE "(^ +|\| )doz $command\b" "$man1" || fail "doz(1) SYNOPSIS lacks doz $command"
   for option in $("$prefix/bin/doz" help $command | grep -oE -- '--[a-z-]+' | sort -u); do
     grep -q -- "$option" "$man1" || fail "doz(1) lacks $option of doz $command"
