@@ -255,8 +255,10 @@ std::string clashing_outputs(const RunOptions& o) {
   for (std::size_t i = 0; i < std::size(outputs); ++i)
     for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
       const std::string& a = *outputs[i].second;
-      if (a.empty() || a != *outputs[j].second) continue;
+      const std::string& b = *outputs[j].second;
+      if (a.empty() || b.empty() || !host::same_file(a, b)) continue;
       if (a == "-") return std::string("at most one output may be '-' (standard output): ") + outputs[i].first + " and " + outputs[j].first;
+      if (a != b) return a + " and " + b + " are the same file, named by both " + outputs[i].first + " and " + outputs[j].first;
       return a + " is named by both " + outputs[i].first + " and " + outputs[j].first;
     }
   return {};
@@ -398,9 +400,10 @@ int dos_command(const std::vector<std::string>& args) {
     }
   }
   if (program.empty()) return usage_error("dos needs a program");
-  if (!png.empty() && png == pbm)
+  if (!png.empty() && !pbm.empty() && host::same_file(png, pbm))
     return usage_error(png == "-" ? "at most one output may be '-' (standard output): --png and --pbm"
-                                  : png + " is named by both --png and --pbm");
+                       : png != pbm ? png + " and " + pbm + " are the same file, named by both --png and --pbm"
+                                    : png + " is named by both --png and --pbm");
   std::string error;
   const auto file = emulator::read_mz(program, error);
   if (!file) {
