@@ -156,6 +156,7 @@ int run(const RunOptions& o) {
   std::FILE* const lines_out = picture_on_stdout ? stderr : stdout;
   std::string error;
   host::SessionOptions so = o.session;
+  so.pc.keep_trace = o.trace;  // kept only until echoing takes over, below
 #ifdef DOZ_HAVE_IMAGE
   std::shared_ptr<emulator::RealImage> real;
 #endif
@@ -180,10 +181,13 @@ int run(const RunOptions& o) {
     return 1;
   }
   auto& pc = session->pc();
+  // The trace goes to standard error as it happens; none of it is kept.
   if (o.trace) {
     for (const auto& line : pc.trace().lines()) std::fprintf(stderr, "trace: %s\n", line.c_str());
     pc.trace().echo_to(stderr);
   }
+  pc.trace().clear();
+  pc.trace().keep(false);
   std::size_t console_shown = 0;
   auto flush_console = [&] {
     const std::string& c = pc.console();
@@ -352,10 +356,10 @@ int run_command(const std::vector<std::string>& args, bool demo) {
 }
 
 #ifdef DOZ_HAVE_IMAGE
-// A file the program opens: a plain name (no drive or directory), looked up in the
-// current directory and then in the program's own.
+// A file the program opens: a plain name (no drive or directory, not starting with a
+// dot), looked up in the current directory and then in the program's own.
 std::optional<std::vector<std::uint8_t>> dos_file(const std::string& name, const std::string& program_dir) {
-  if (name.empty() || name.size() > 12 || name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..")
+  if (name.empty() || name.size() > 12 || name.find_first_of("/\\:") != std::string::npos || name[0] == '.')
     return std::nullopt;
   // DOS names are upper case; files here are often lower case.
   std::string lower = name;

@@ -27,6 +27,7 @@ struct DosRun {
   std::function<std::optional<std::vector<std::uint8_t>>(const std::string& name)> find_file;
   std::string command_tail;     // what follows the program's name, without the blank
   std::string keys = "\r";      // the keys the program reads, one per wait
+  unsigned time_limit_seconds = 120;  // a program still running then is stopped
 };
 
 struct DosOutcome {

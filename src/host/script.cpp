@@ -20,6 +20,15 @@ using Kind = Literal::Kind;
 constexpr std::uint32_t kLineCapacity =
     (std::uint32_t{HostMemory::kEndSegment} - HostMemory::kFirstSegment) * 16;
 
+// A character of the script as a message shows it: printable ASCII as it is, any other
+// byte (a NUL, a control character, part of a UTF-8 sequence) as \xNN, never raw.
+std::string shown_char(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 0x20 && b < 0x7F) return std::string(1, c);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string("\\x") + kHex[b >> 4] + kHex[b & 15];
+}
+
 class LineReader {
  public:
   LineReader(std::string_view text, int line) : s_(text), line_(line) {}
@@ -63,7 +72,7 @@ class LineReader {
       out.kind = Kind::Integer;
       return integer(out.value);
     }
-    return fail(out.column, "unexpected '" + std::string(1, c) + "'");
+    return fail(out.column, "unexpected '" + shown_char(c) + "'");
   }
 
  private:

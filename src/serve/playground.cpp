@@ -83,19 +83,32 @@ RunOutcome run_script(const RunRequest& request, const Limits& limits) {
   }
   const host::CompiledScript& statements = reader.script();
   std::string error;
-  auto session = host::Session::create(host::SessionOptions{}, error);
+  host::SessionOptions options;
+  options.pc.keep_trace = request.trace;  // kept only when asked for
+  auto session = host::Session::create(options, error);
   if (!session) {
     o.refusal = Refusal::Session;
     o.message = error;
     return finish();
   }
   auto& pc = session->pc();
+  pc.trace().limit(limits.max_answer_part);
   // Standard output as `doz run` writes it: the driver's console text as it appears,
-  // each statement's result line after it.
+  // each statement's result line after it; cut, with a line saying so, at the limit.
+  bool output_cut = false;
+  auto output = [&](std::string_view text) {
+    if (output_cut) return;
+    if (text.size() > limits.max_answer_part - std::min(o.output.size(), limits.max_answer_part)) {
+      o.output.append("output cut here: it passed " + std::to_string(limits.max_answer_part) + " bytes\n");
+      output_cut = true;
+      return;
+    }
+    o.output.append(text);
+  };
   std::size_t console_shown = 0;
   auto flush_console = [&] {
     const std::string& c = pc.console();
-    o.output.append(c, console_shown);
+    output(std::string_view(c).substr(console_shown));
     console_shown = c.size();
   };
   flush_console();
@@ -114,9 +127,9 @@ RunOutcome run_script(const RunRequest& request, const Limits& limits) {
     host::run_statement(*session, st, lines);
     ++o.statements;
     flush_console();
-    for (const auto& l : lines) o.output.append(l).append("\n");
+    for (auto& l : lines) output(l.append("\n"));
   }
-  if (request.trace) o.trace = pc.trace().lines();
+  if (request.trace) o.trace = pc.trace().take_lines();
   o.display.assign(pc.display(), pc.display() + raster::kDisplayBytes);
   const auto& s = session->driver().state;
   o.state = FinalState{s.zoom, s.window, s.offset};

@@ -22,6 +22,9 @@ inline constexpr std::string_view kScriptName = "script.doz";
 struct Limits {
   std::size_t max_script_bytes = std::size_t{1} << 20;  // 1 MB
   std::chrono::milliseconds max_run_time{2000};          // checked between statements
+  // The most of the output and of the trace an answer carries, each [bytes]; past it
+  // one last line says that the rest was left out.
+  std::size_t max_answer_part = std::size_t{1} << 20;
 };
 
 struct RunRequest {

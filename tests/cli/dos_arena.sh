@@ -43,16 +43,6 @@ run_bounded "$tmp/out" "$doz" run "$tmp/broken.doz" --image "$image" || fail "do
 # A DOS program that shrinks its block, sets its own control block's size to 0xFFFF,
 # frees the block and asks for one paragraph; it exits with what the request answered.
 command -v nasm > /dev/null || fail "nasm is needed to assemble the test programs"
-cat > "$tmp/mz.inc" <<'ASM'
-bits 16
-org 0
-header:
-  db 'MZ'
-  dw (file_end - header) % 512
-  dw (file_end - header + 511) / 512
-  dw 0, 2, 0x100, 0xFFFF, 0, 0xFFFE, 0, 0, 0, 0x1C, 0
-  times 32 - ($ - header) db 0
-ASM
 cat > "$tmp/mcb.asm" <<'ASM'
 %include "mz.inc"
   mov ax, ds
@@ -75,7 +65,7 @@ cat > "$tmp/mcb.asm" <<'ASM'
   int 0x21
 file_end:
 ASM
-(cd "$tmp" && nasm -f bin -o MCB.EXE mcb.asm) || fail "nasm"
+nasm -f bin -i "$src/tests/cli/lib/" -o "$tmp/MCB.EXE" "$tmp/mcb.asm" || fail "nasm"
 status=0
 run_bounded "$tmp/out" "$doz" dos "$tmp/MCB.EXE" || status=$?
 [ "$status" -eq 7 ] || fail "doz dos: the request after the broken block answered $status, not error 7: $(cat "$tmp/out")"

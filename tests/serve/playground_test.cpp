@@ -105,6 +105,34 @@ TEST(Playground, AnswerCarriesPicturesAndState) {
   EXPECT_EQ(json.find("\"trace\""), std::string::npos);  // not asked for
 }
 
+// A script of many open/close pairs once kept its whole trace whether or not it was
+// asked for, and answered all of it: 25 MB for a 1 MB script.
+TEST(Playground, TheTraceIsKeptOnlyWhenAskedAndTheAnswerCarriesABoundedPart) {
+  std::string pairs;
+  for (int i = 0; i < 400; ++i) pairs += "open_graphics _ 1 _\nclose_graphics\n";
+  Limits limits;
+  limits.max_answer_part = 4096;
+  RunRequest r;
+  r.script = pairs;
+  const auto quiet = run_script(r, limits);
+  ASSERT_EQ(quiet.refusal, Refusal::None) << quiet.message;
+  EXPECT_TRUE(quiet.trace.empty());
+
+  const auto traced = run(pairs, limits);
+  ASSERT_EQ(traced.refusal, Refusal::None) << traced.message;
+  ASSERT_FALSE(traced.trace.empty());
+  std::size_t bytes = 0;
+  for (const auto& line : traced.trace) bytes += line.size() + 1;
+  EXPECT_LE(bytes, 4096u + 100);
+  EXPECT_EQ(traced.trace.back(), "trace cut here: its lines passed 4096 bytes");
+  // The output lines are cut the same way.
+  EXPECT_LE(traced.output.size(), 4096u + 100);
+  EXPECT_NE(traced.output.find("output cut here: it passed 4096 bytes\n"), std::string::npos);
+  const auto short_run = run("open_graphics _ 1 _\n", limits);
+  EXPECT_EQ(short_run.output.find("cut here"), std::string::npos);
+  EXPECT_NE(short_run.trace.back().find("out 0x3B8 0x0A"), std::string::npos) << short_run.trace.back();
+}
+
 TEST(Json, StringsAreEscapedAndAlwaysValid) {
   struct Case { std::string in; const char* out; };
   const Case cases[] = {
