@@ -21,7 +21,7 @@ if(DOZ_BUILD_TESTS)
   if(DOZ_NODE)
     # Exit status 77 is a skip: the browser test without a browser on a developer's
     # machine (in CI it fails instead).
-    foreach(serve_test limits clients browser)
+    foreach(serve_test limits clients hostile browser)
       add_test(NAME serve.${serve_test}
                COMMAND ${DOZ_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/serve/${serve_test}_test.mjs
                        $<TARGET_FILE:doz> ${CMAKE_CURRENT_SOURCE_DIR})

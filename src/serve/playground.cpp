@@ -115,6 +115,11 @@ RunOutcome run_script(const RunRequest& request, const Limits& limits) {
   std::vector<std::string> lines;
   host::Statement st;
   for (auto cursor = statements.cursor(); cursor.next(st);) {
+    if (limits.stop && *limits.stop) {
+      o.refusal = Refusal::TooLong;
+      o.message = "the server stopped before line " + std::to_string(st.line);
+      break;
+    }
     if (o.statements > 0 && Clock::now() - start > limits.max_run_time) {
       o.refusal = Refusal::TooLong;
       o.message = "the script ran longer than " + std::to_string(limits.max_run_time.count()) +
