@@ -227,7 +227,9 @@ void HttpServer::accept_all() {
       if (!address.empty()) ++per_address_[address];
     }
     auto [it, added] = connections_.try_emplace(fd, limits_.caps);
-    it->second.deadline = Clock::now() + limits_.request_deadline;
+    const auto now = Clock::now();
+    it->second.deadline = now + limits_.request_deadline;
+    it->second.reader.request().arrived = now;
     it->second.address = std::move(address);
   }
 }

@@ -62,7 +62,7 @@ std::string too_large_message(std::optional<std::uint64_t> size, std::size_t lim
 
 RunOutcome run_script(const RunRequest& request, const Limits& limits) {
   RunOutcome o;
-  const auto start = Clock::now();
+  const auto start = request.started.value_or(Clock::now());
   auto finish = [&] {
     o.elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
     return o;

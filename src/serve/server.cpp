@@ -135,6 +135,7 @@ HttpResponse run(const HttpRequest& req, const Limits& limits) {
   RunRequest request;
   request.script = req.body;
   request.trace = req.param("trace") == "1";
+  request.started = req.arrived;
   request.shape.monitor = req.param("monitor") == "1";
   if (const auto s = req.param("scale")) {
     const int scale = s->size() <= 2 && !s->empty() && s->find_first_not_of("0123456789") == std::string::npos

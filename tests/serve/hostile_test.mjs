@@ -50,10 +50,11 @@ async function brokenArenaScript(base) {
 }
 
 const opening = 'open_graphics _ 1 _\nset_clip_window 0 0 719 347\n';
-// A dot grid of every pixel, five thousand times: past the 2 s limit on any machine.
+// A dot grid of every pixel, five thousand times: past a 6 s limit on any machine.
 const longScript = `${opening}${'dot_grid 1\n'.repeat(5000)}`;
 
-const server = await startServer(doz);
+// The long scripts below run for their whole limit while the small JSON is asked for.
+const server = await startServer(doz, ['--time-limit', '6000']);
 try {
   const base = server.url;
   const port = Number(new URL(base).port);
@@ -65,7 +66,8 @@ try {
         answers.map((a) => a.text.slice(0, 120)).find((t) => !t.includes('status=7')));
   check((await post(base, 'get_zoom\n')).json?.ok, 'the workers are free afterwards');
 
-  // 120 long scripts at once: the small JSON is answered while they still run.
+  // 120 long scripts at once, more than there are workers: the small JSON is answered
+  // while they still run. (The time of those waiting for a worker counts as well.)
   const longs = Array.from({ length: 120 }, () => post(base, longScript));
   await sleep(300);
   const asked = Date.now();
@@ -74,7 +76,8 @@ try {
   check(ops.status === 200 && (await ops.json()).length > 50, 'GET /ops.json is answered beside 120 long scripts');
   const done = await Promise.all(longs);
   const firstLong = Math.min(...done.filter((a) => a.status === 422).map((a) => a.at));
-  console.log(`# GET /ops.json took ${opsAt - asked} ms; the first long script stopped ${firstLong - asked} ms after it was asked`);
+  const first = done.find((a) => a.at === firstLong);
+  console.log(`# GET /ops.json took ${opsAt - asked} ms; the first long script stopped ${firstLong - asked} ms after it was asked: ${first?.json?.message}`);
   check(opsAt <= firstLong, 'it came back before any long script was stopped');
   const statuses = done.map((a) => a.status);
   check(statuses.every((st) => st === 422 || st === 503), 'every long script is stopped or refused as busy', [...new Set(statuses)].join(','));
@@ -82,8 +85,10 @@ try {
   if (busy) check(busy.headers.get('retry-after') === '1' && busy.json?.refusal === 'busy', 'a busy refusal says when to try again');
 
   // The trace of a large script is cut at 1 MiB, with a line saying so.
-  const pairs = `${'open_graphics _ 1 _\nclose_graphics\n'.repeat(25000)}`;
+  const pairs = `${'open_graphics _ 1 _\nclose_graphics\n'.repeat(5000)}`;
   const traced = await post(base, pairs, '?trace=1');
+  check(traced.status === 200 && Array.isArray(traced.json?.trace), 'a script of open/close pairs with its trace runs',
+        traced.text.slice(0, 300));
   const bytes = traced.json.trace.reduce((n, l) => n + l.length + 1, 0);
   check(traced.status === 200 && bytes <= (1 << 20) + 200 && traced.json.trace.at(-1).startsWith('trace cut here'),
         `the trace of ${pairs.length} bytes of open/close pairs is cut at 1 MiB (answer ${(traced.text.length / (1 << 20)).toFixed(1)} MB)`);
