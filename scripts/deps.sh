@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang-14 libclang-rt-14-dev lld llvm-14 nasm libunicorn-dev
           libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
-          chromium nodejs time emscripten pkg-config man-db)
+          chromium nodejs time emscripten pkg-config man-db nlohmann-json3-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,7 +3,6 @@
 // checked before the bytes are kept. Used by the server's connection loop
 // (http_server.cpp); knows nothing of sockets.
 #pragma once
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,7 +19,6 @@ struct HttpRequest {
   std::string query;  // as sent, after the '?'
   std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
   std::string body;   // de-chunked
-  std::chrono::steady_clock::time_point arrived{};  // when its connection was accepted
 
   // The value of the header `lower_name`, or nullptr.
   const std::string* header(std::string_view lower_name) const;

@@ -229,7 +229,6 @@ void HttpServer::accept_all() {
     auto [it, added] = connections_.try_emplace(fd, limits_.caps);
     const auto now = Clock::now();
     it->second.deadline = now + limits_.request_deadline;
-    it->second.reader.request().arrived = now;
     it->second.address = std::move(address);
   }
 }

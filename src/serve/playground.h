@@ -34,8 +34,6 @@ struct RunRequest {
   std::string_view script;
   host::PngShape shape;  // of the PNG in the answer
   bool trace = false;    // answer the DOS, BIOS and port calls too
-  // When the request began, from which its time limit counts; unset: the call's start.
-  std::optional<std::chrono::steady_clock::time_point> started;
 };
 
 enum class Refusal {

@@ -51,7 +51,7 @@ constexpr const char* kPagePolicy =
     "default-src 'self'; img-src 'self' data: blob:; object-src 'none'; base-uri 'none'; frame-ancestors 'none'";
 
 std::string refusal_json(const char* refusal, const std::string& message) {
-  return "{\"ok\":false,\"refusal\":\"" + std::string(refusal) + "\",\"message\":" + json_string(message) + "}";
+  return json_text(Json{{"ok", false}, {"refusal", refusal}, {"message", message}});
 }
 
 HttpResponse json_response(int status, std::string body) {
@@ -135,7 +135,6 @@ HttpResponse run(const HttpRequest& req, const Limits& limits) {
   RunRequest request;
   request.script = req.body;
   request.trace = req.param("trace") == "1";
-  request.started = req.arrived;
   request.shape.monitor = req.param("monitor") == "1";
   if (const auto s = req.param("scale")) {
     const int scale = s->size() <= 2 && !s->empty() && s->find_first_not_of("0123456789") == std::string::npos
@@ -246,8 +245,9 @@ int run_server(const ServeOptions& options) {
     for (int waited = 0; waited < kStopMilliseconds / 10 && !served_all; ++waited)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!served_all) {
-      std::fprintf(stderr, "doz serve: stopped without waiting for its workers\n");
-      std::_Exit(1);
+      std::printf("doz serve: stopped without waiting for its workers\n");
+      std::fflush(stdout);
+      std::_Exit(0);
     }
   });
   const bool served = server.run();

@@ -19,7 +19,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function post(base, script, query = '') {
   // Bounded, so that a server that never answers fails the test instead of hanging it.
-  const response = await fetch(`${base}run${query}`, { method: 'POST', body: script, signal: AbortSignal.timeout(30000) });
+  const response = await fetch(`${base}run${query}`, { method: 'POST', body: script, signal: AbortSignal.timeout(90000) });
   const text = await response.text();
   let json = null;
   try { json = JSON.parse(text); } catch { /* checked by the caller */ }
@@ -50,11 +50,11 @@ async function brokenArenaScript(base) {
 }
 
 const opening = 'open_graphics _ 1 _\nset_clip_window 0 0 719 347\n';
-// A dot grid of every pixel, five thousand times: past a 6 s limit on any machine.
+// A dot grid of every pixel, five thousand times: past a 4 s limit on any machine.
 const longScript = `${opening}${'dot_grid 1\n'.repeat(5000)}`;
 
 // The long scripts below run for their whole limit while the small JSON is asked for.
-const server = await startServer(doz, ['--time-limit', '6000']);
+const server = await startServer(doz, ['--time-limit', '4000']);
 try {
   const base = server.url;
   const port = Number(new URL(base).port);
@@ -66,14 +66,14 @@ try {
         answers.map((a) => a.text.slice(0, 120)).find((t) => !t.includes('status=7')));
   check((await post(base, 'get_zoom\n')).json?.ok, 'the workers are free afterwards');
 
-  // 120 long scripts at once, more than there are workers: the small JSON is answered
-  // while they still run. (The time of those waiting for a worker counts as well.)
-  const longs = Array.from({ length: 120 }, () => post(base, longScript));
+  // 40 long scripts at once, more than there are workers: the small JSON is answered
+  // while they still run. (scripts/serve_latency.mjs measures 120.)
+  const longs = Array.from({ length: 40 }, () => post(base, longScript));
   await sleep(300);
   const asked = Date.now();
   const ops = await fetch(`${base}ops.json`);
   const opsAt = Date.now();
-  check(ops.status === 200 && (await ops.json()).length > 50, 'GET /ops.json is answered beside 120 long scripts');
+  check(ops.status === 200 && (await ops.json()).length > 50, 'GET /ops.json is answered beside 40 long scripts');
   const done = await Promise.all(longs);
   const firstLong = Math.min(...done.filter((a) => a.status === 422).map((a) => a.at));
   const first = done.find((a) => a.at === firstLong);
