@@ -166,6 +166,7 @@ int run(const RunOptions& o) {
   std::FILE* const lines_out = picture_on_stdout ? stderr : stdout;
   std::string error;
   host::SessionOptions so = o.session;
+  so.pc.keep_trace = o.trace;  // kept only until echoing takes over, below
 #ifdef DOZ_HAVE_IMAGE
   std::shared_ptr<emulator::RealImage> real;
 #endif
@@ -191,10 +192,13 @@ int run(const RunOptions& o) {
     return 1;
   }
   auto& pc = session->pc();
+  // The trace goes to standard error as it happens; none of it is kept.
   if (o.trace) {
     for (const auto& line : pc.trace().lines()) std::fprintf(stderr, "trace: %s\n", line.c_str());
     pc.trace().echo_to(stderr);
   }
+  pc.trace().clear();
+  pc.trace().keep(false);
   std::size_t console_shown = 0;
   auto flush_console = [&] {
     const std::string& c = pc.console();
@@ -266,8 +270,10 @@ std::string clashing_outputs(const RunOptions& o) {
   for (std::size_t i = 0; i < std::size(outputs); ++i)
     for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
       const std::string& a = *outputs[i].second;
-      if (a.empty() || a != *outputs[j].second) continue;
+      const std::string& b = *outputs[j].second;
+      if (a.empty() || b.empty() || !host::same_file(a, b)) continue;
       if (a == "-") return std::string("at most one output may be '-' (standard output): ") + outputs[i].first + " and " + outputs[j].first;
+      if (a != b) return a + " and " + b + " are the same file, named by both " + outputs[i].first + " and " + outputs[j].first;
       return a + " is named by both " + outputs[i].first + " and " + outputs[j].first;
     }
   return {};
@@ -361,13 +367,13 @@ int run_command(const std::vector<std::string>& args, bool demo) {
 }
 
 #ifdef DOZ_HAVE_IMAGE
-// A file the program opens: a plain name (no drive or directory), looked up in the
-// current directory and then in the program's own. DOS names have no case: the name
-// matches a file whose name differs from it only in case, either way (BOARD.DOZ finds
-// board.doz and board2.doz finds BOARD2.DOZ); a file of exactly that name comes first,
-// then the first such name in sorted order.
+// A file the program opens: a plain name (no drive or directory, not starting with a
+// dot), looked up in the current directory and then in the program's own. DOS names
+// have no case: the name matches a file whose name differs from it only in case, either
+// way (BOARD.DOZ finds board.doz and board2.doz finds BOARD2.DOZ); a file of exactly that
+// name comes first, then the first such name in sorted order.
 std::optional<std::vector<std::uint8_t>> dos_file(const std::string& name, const std::string& program_dir) {
-  if (name.empty() || name.size() > 12 || name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..")
+  if (name.empty() || name.size() > 12 || name.find_first_of("/\\:") != std::string::npos || name[0] == '.')
     return std::nullopt;
   auto folded = [](std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -423,9 +429,10 @@ int dos_command(const std::vector<std::string>& args) {
     }
   }
   if (program.empty()) return usage_error("dos needs a program");
-  if (!png.empty() && png == pbm)
+  if (!png.empty() && !pbm.empty() && host::same_file(png, pbm))
     return usage_error(png == "-" ? "at most one output may be '-' (standard output): --png and --pbm"
-                                  : png + " is named by both --png and --pbm");
+                       : png != pbm ? png + " and " + pbm + " are the same file, named by both --png and --pbm"
+                                    : png + " is named by both --png and --pbm");
   std::string error;
   const auto file = emulator::read_mz(program, error);
   if (!file) {

@@ -9,7 +9,9 @@
 # fuzz.*_corpus replay every committed input in any case. New inputs go to a scratch corpus (CORPUS_DIR, default
 # a temporary directory), never into the repository; a finding stops the run with
 # status 1 and leaves its input in ARTIFACT_DIR (default build-fuzz/artifacts).
-# Usage: fuzz/run.sh [SECONDS] [table|script|gerber|lockstep|all]
+# table-arena and script-arena are the table and script fuzzers with DOZ_FUZZ_ARENA set:
+# the host's addresses reach the DOS control blocks, each from its fuzzer's corpus.
+# Usage: fuzz/run.sh [SECONDS] [table|script|gerber|table-arena|script-arena|lockstep|all]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -41,6 +43,9 @@ mkdir -p "$artifacts"
 run() {
   local name="$1" time="$2" timeout="$3"
   shift 3
+  local fuzzer="${name%-arena}"
+  local environment=()
+  [ "$fuzzer" != "$name" ] && environment=(DOZ_FUZZ_ARENA=1)
   mkdir -p "$corpus_root/$name"
   echo "fuzz: $name for ${time}s (scratch corpus $corpus_root/$name)"
   local fork=()
@@ -50,9 +55,9 @@ run() {
   # 72: that, with nothing found, is the run's time being up.
   local status=0
   timeout --preserve-status --signal=INT --kill-after=60 "$time" \
-  "./build-fuzz/fuzz/${name}_fuzzer" "${fork[@]}" -max_total_time="$time" -timeout="$timeout" -rss_limit_mb=2048 \
+  env "${environment[@]}" "./build-fuzz/fuzz/${fuzzer}_fuzzer" "${fork[@]}" -max_total_time="$time" -timeout="$timeout" -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/$name-" "$@" \
-    "$corpus_root/$name" "fuzz/corpus/$name" 2> "$corpus_root/$name.log" || status=$?
+    "$corpus_root/$name" "fuzz/corpus/$fuzzer" 2> "$corpus_root/$name.log" || status=$?
   if [ "$status" -eq 72 ] && grep -q 'libFuzzer: run interrupted' "$corpus_root/$name.log" &&
      ! grep -qE 'Test unit written to|^==[0-9]+==ERROR' "$corpus_root/$name.log"; then
     status=0
@@ -73,6 +78,10 @@ status=0
 if [ "$which" = all ] || [ "$which" = table ]; then run table "$seconds" 20 || status=1; fi
 if [ "$which" = all ] || [ "$which" = script ]; then run script "$seconds" 20 -max_len=4096 -dict=fuzz/script.dict || status=1; fi
 if [ "$which" = all ] || [ "$which" = gerber ]; then run gerber "$seconds" 20 -max_len=4096 || status=1; fi
+if [ "$which" = all ] || [ "$which" = table-arena ]; then run table-arena "$seconds" 20 || status=1; fi
+if [ "$which" = all ] || [ "$which" = script-arena ]; then
+  run script-arena "$seconds" 20 -max_len=4096 -dict=fuzz/script.dict || status=1
+fi
 if [ "$which" = all ] || [ "$which" = lockstep ]; then
   if [ "$have_lockstep" = 1 ]; then
     run lockstep "$lockstep_seconds" 60 -max_len=4096 -dict=fuzz/script.dict || status=1

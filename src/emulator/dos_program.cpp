@@ -20,8 +20,6 @@ constexpr std::uint16_t kFirstHandle = 5;
 constexpr std::uint16_t kErrorFileNotFound = 2;
 constexpr std::uint16_t kErrorBadHandle = 6;
 constexpr std::uint16_t kErrorAccessDenied = 5;
-// Only against a program that never ends; the tests' programs end in well under this.
-constexpr std::uint64_t kTimeoutMicroseconds = 120'000'000;
 
 std::string hex(std::uint32_t v, int digits) {
   char s[16];
@@ -152,21 +150,30 @@ struct Machine {
     ok(static_cast<std::uint16_t>(h->position));
   }
 
+  // Console output is kept for the caller up to platform::kConsoleLimit bytes; a
+  // program that prints more fails.
+  bool console_room(std::size_t bytes) {
+    if (bytes <= platform::kConsoleLimit - out.output.size()) return true;
+    fail("the program wrote more than 1 MiB to the console");
+    return false;
+  }
+  void print(char c) {
+    if (console_room(1)) out.output += c;
+  }
   void write_console(Far from, std::uint16_t count) {
+    if (!console_room(count)) return;
     for (std::uint16_t i = 0; i < count; ++i) out.output += static_cast<char>(pc.memory().read8(from.plus(i)));
   }
 
   void dos() {
     const std::uint16_t ax = r16(UC_X86_REG_EAX);
     switch (ax >> 8) {
-      case 0x02: out.output += static_cast<char>(r16(UC_X86_REG_EDX) & 0xFF); return;
-      case 0x09:
-        for (std::uint16_t i = 0; i < 0xFFFF; ++i) {
-          const char c = static_cast<char>(pc.memory().read8(ds_dx().plus(i)));
-          if (c == '$') break;
-          out.output += c;
-        }
-        return;
+      case 0x02: return print(static_cast<char>(r16(UC_X86_REG_EDX) & 0xFF));
+      case 0x09: {
+        std::uint16_t n = 0;
+        while (n < 0xFFFF && pc.memory().read8(ds_dx().plus(n)) != '$') ++n;
+        return write_console(ds_dx(), n);
+      }
       case 0x30: set16(UC_X86_REG_EAX, 0x0005); return;  // DOS 5.0
       case 0x3D: return open_file();
       case 0x3E: {
@@ -225,7 +232,7 @@ struct Machine {
       case 0x02:
         pc.bios_set_cursor(static_cast<std::uint8_t>(bx >> 8), static_cast<std::uint8_t>(dx >> 8), static_cast<std::uint8_t>(dx));
         return;
-      case 0x0E: out.output += static_cast<char>(al); return;
+      case 0x0E: return print(static_cast<char>(al));
       default: fail("video BIOS service " + hex(ax >> 8, 2) + "h is not provided");
     }
   }
@@ -345,9 +352,12 @@ DosOutcome run_dos_program(platform::Pc& pc, const MzFile& program, const DosRun
   for (const auto& r : regs) uc_reg_write(m.uc, static_cast<int>(r[0]), &r[1]);
   const std::uint64_t start = (std::uint64_t{cs} << 4) + program.entry_offset;
   // The end address lies past all memory, so only an exit or a failure ends the run.
-  const uc_err err = uc_emu_start(m.uc, start, platform::kMemorySize + 0x10000, kTimeoutMicroseconds, 0);
+  const uc_err err =
+      uc_emu_start(m.uc, start, platform::kMemorySize + 0x10000, std::uint64_t{run.time_limit_seconds} * 1'000'000, 0);
   if (err != UC_ERR_OK) m.fail(std::string("emulation stopped: ") + uc_strerror(err));
-  if (!m.exited && out.failure.empty()) m.fail("the program did not exit (time limit?)");
+  // Emulation ends without an exit or a failure only at the time limit.
+  if (!m.exited && out.failure.empty())
+    m.fail("the program ran longer than " + std::to_string(run.time_limit_seconds) + " s and was stopped");
   return out;
 }
 

@@ -34,6 +34,7 @@ struct DosRun {
   std::string command_tail;     // what follows the program's name, without the blank
   std::string keys = "\r";      // the keys the program reads, one per wait
   Processor processor = Processor::i386;
+  unsigned time_limit_seconds = 120;  // a program still running then is stopped
 };
 
 struct DosOutcome {

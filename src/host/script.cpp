@@ -20,14 +20,31 @@ using Kind = Literal::Kind;
 constexpr std::uint32_t kLineCapacity =
     (std::uint32_t{HostMemory::kEndSegment} - HostMemory::kFirstSegment) * 16;
 
+// A character of the script as a message shows it: printable ASCII as it is, any other
+// byte (a NUL, a control character, part of a UTF-8 sequence) as \xNN, never raw.
+std::string shown_char(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 0x20 && b < 0x7F) return std::string(1, c);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string("\\x") + kHex[b >> 4] + kHex[b & 15];
+}
+
 // At most this much of a token appears in a message; longer ones end in "...".
 constexpr std::size_t kQuotedBytes = 40;
 
+// A token as a message quotes it: control bytes shown as \xNN, never raw.
 std::string quoted(std::string_view token) {
-  if (token.size() <= kQuotedBytes) return std::string(token);
-  std::size_t n = kQuotedBytes;
-  while (n > 0 && (static_cast<unsigned char>(token[n]) & 0xC0) == 0x80) --n;  // not inside a UTF-8 character
-  return std::string(token.substr(0, n)) + "...";
+  std::size_t n = token.size();
+  if (n > kQuotedBytes) {
+    n = kQuotedBytes;
+    while (n > 0 && (static_cast<unsigned char>(token[n]) & 0xC0) == 0x80) --n;  // not inside a UTF-8 character
+  }
+  std::string out;
+  for (const char c : token.substr(0, n)) {
+    const auto b = static_cast<unsigned char>(c);
+    out += b < 0x20 || b == 0x7F ? shown_char(c) : std::string(1, c);
+  }
+  return n < token.size() ? out + "..." : out;
 }
 
 class LineReader {
@@ -73,7 +90,7 @@ class LineReader {
       out.kind = Kind::Integer;
       return integer(out.value);
     }
-    return fail(out.column, "unexpected '" + std::string(1, c) + "'");
+    return fail(out.column, "unexpected '" + shown_char(c) + "'");
   }
 
  private:

@@ -20,15 +20,13 @@ std::string gerber_json(std::string_view name, std::string_view bytes) {
                                                 return std::string();
                                               }}};
   const gerber::Conversion c = gerber::convert(files, {}, canvas);
-  JsonWriter w;
-  w.begin_object().key("ok").value(c.status == 0);
-  w.key("script").value(c.status == 0 ? std::string_view(script) : std::string_view());
-  w.key("warnings").begin_array();
-  for (const auto& line : c.warnings) w.value(line);
-  w.end_array();
-  w.key("message").value(c.message);
-  w.end_object();
-  return w.text();
+  Json answer;
+  answer["ok"] = c.status == 0;
+  answer["script"] = c.status == 0 ? script : std::string();
+  answer["warnings"] = Json::array();
+  for (const auto& line : c.warnings) answer["warnings"].push_back(line);
+  answer["message"] = c.message;
+  return json_text(answer);
 }
 
 }  // namespace doz::serve

@@ -113,6 +113,16 @@ grep -q '^doz: ' "$work/stderr" || fail "unwritable output: got '$(cat "$work/st
 for f in ok.png ok.pbm ok.raw; do [ -s "$work/$f" ] || fail "good script: no $f"; done
 ls "$work" | grep -q 'doz-tmp' && fail "a temporary file was left behind"
 
+# A NUL or another control byte is shown escaped, never raw: the message was cut at a
+# NUL, and an escape byte reached the terminal as it stood.
+printf 'fill_rect 1 2 \0003 4\n' > "$work/nul.doz"
+printf 'fill_rect 1 2 \0333 4\n' > "$work/escape.doz"
+for name in nul:x00 escape:x1B; do
+  "$doz" run "$work/${name%%:*}.doz" > /dev/null 2> "$work/stderr"
+  [ "$(cat "$work/stderr")" = "$work/${name%%:*}.doz:1:15: error: unexpected '\\${name#*:}'" ] ||
+    fail "${name%%:*}: got '$(od -c "$work/stderr" | head -n 3)'"
+done
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2
   exit 1

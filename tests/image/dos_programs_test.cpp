@@ -214,6 +214,21 @@ TEST(DosPrograms, HostProgramNamesAnUnknownOperationAndTheNearestAsDozRunDoes) {
   }
 }
 
+// A program that never ends was stopped with "did not exit (time limit?)"; the message
+// now says which limit it ran past.
+TEST(DosPrograms, AProgramThatNeverEndsIsStoppedAtTheTimeLimitAndSaysSo) {
+  emulator::MzFile forever;
+  forever.load_module = {0xEB, 0xFE};  // jmp $
+  forever.min_alloc = 0x100;
+  forever.stack_pointer = 0xFFFE;
+  platform::Pc pc;
+  emulator::DosRun run;
+  run.time_limit_seconds = 1;
+  const emulator::DosOutcome o = emulator::run_dos_program(pc, forever, run);
+  EXPECT_EQ(o.failure.rfind("the program ran longer than 1 s and was stopped (at ", 0), 0u) << o.failure;
+  EXPECT_EQ(emulator::DosRun{}.time_limit_seconds, 120u);
+}
+
 TEST(DosPrograms, HostProgramReportsWhatStopsIt) {
   struct Case {
     const char* what;
