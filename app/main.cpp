@@ -1,11 +1,13 @@
 // The `doz` command: runs drawing scripts against the driver on the simulated PC and
 // writes the screen as PNG, PBM or raw display memory.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -18,6 +20,7 @@
 #include <doz/host/script.h>
 #include <doz/host/script_runner.h>
 #include <doz/host/session.h>
+#include "gerber/gerber_command.h"
 #include "host/demo_script.h"
 #include "host/input_file.h"
 #include "host/op_listing.h"
@@ -42,6 +45,7 @@ constexpr const char* kUsage =
     "       doz demo [OPTIONS]         draw the built-in demonstration\n"
     "       doz demo --print           print the demonstration's script\n"
     "       doz ops                    list the driver's 52 operations\n"
+    "       doz gerber FILE... [OPTIONS]  draw Gerber layers and drill files\n"
     "       doz serve [OPTIONS]        the drawing playground in the browser\n"
     "       doz dos PROGRAM [ARGS]     run a DOS program (dozhost.exe) under x86 emulation\n"
     "       doz help [COMMAND]         show this help, or a command's\n"
@@ -75,11 +79,14 @@ constexpr const char* kRunHelp =
     "An option's value may also follow an equals sign (--png=FILE). A FILE of '-' is\n"
     "standard output (one output at most); the result lines then go to standard error.\n"
     "Files are written only when the whole script ran, and a run that cannot write one\n"
-    "of its outputs leaves none of them.\n";
+    "of its outputs leaves none of them.\n"
+    "The script language (every literal form, the output lines, the errors) is described\n"
+    "in doz-script(5), the commands, options and exit codes in doz(1): man doz-script,\n"
+    "man doz.\n";
 
 constexpr const char* kHelpHelp =
     "usage: doz help [COMMAND]\n"
-    "Shows how to use doz, or the options of COMMAND: run, demo, ops, serve, dos, version, help.\n";
+    "Shows how to use doz, or the options of COMMAND: run, demo, ops, gerber, serve, dos, version, help.\n";
 
 constexpr const char* kVersionHelp =
     "usage: doz version\n"
@@ -92,8 +99,11 @@ constexpr const char* kDosHelp =
     "emulation on the simulated PC with the monochrome adapter, and prints what it\n"
     "writes to the console. It may open, read only, files of the current directory and\n"
     "then of PROGRAM's directory, by plain name. Every wait for a key gets Enter. The\n"
-    "status is the program's exit code (1 when the emulation fails).\n"
-    "  --png FILE             what the monitor showed at the first wait for a key\n"
+    "status is the program's exit code (1 when the emulation fails). File names match\n"
+    "without regard to case, as on DOS.\n"
+    "  --png FILE             what the monitor showed at the first wait for a key; a\n"
+    "                         program that ends without one takes no picture: doz says\n"
+    "                         so and ends with the program's status (1 if that was 0)\n"
     "  --pbm FILE             the same as a binary PBM\n"
     "Outputs are written as with doz run: --png=FILE works too, a FILE of '-' is standard\n"
     "output (what the program prints then goes to standard error), and a run that cannot\n"
@@ -156,6 +166,7 @@ int run(const RunOptions& o) {
   std::FILE* const lines_out = picture_on_stdout ? stderr : stdout;
   std::string error;
   host::SessionOptions so = o.session;
+  so.pc.keep_trace = o.trace;  // kept only until echoing takes over, below
 #ifdef DOZ_HAVE_IMAGE
   std::shared_ptr<emulator::RealImage> real;
 #endif
@@ -176,14 +187,18 @@ int run(const RunOptions& o) {
   }
   auto session = host::Session::create(so, error);
   if (!session) {
-    std::fprintf(stderr, "doz: %s\n", error.c_str());
+    // The library names no option; the memory a run cannot have was asked for by one.
+    std::fprintf(stderr, "doz: %s%s\n", so.dos_memory ? "--dos-memory: " : "", error.c_str());
     return 1;
   }
   auto& pc = session->pc();
+  // The trace goes to standard error as it happens; none of it is kept.
   if (o.trace) {
     for (const auto& line : pc.trace().lines()) std::fprintf(stderr, "trace: %s\n", line.c_str());
     pc.trace().echo_to(stderr);
   }
+  pc.trace().clear();
+  pc.trace().keep(false);
   std::size_t console_shown = 0;
   auto flush_console = [&] {
     const std::string& c = pc.console();
@@ -255,8 +270,10 @@ std::string clashing_outputs(const RunOptions& o) {
   for (std::size_t i = 0; i < std::size(outputs); ++i)
     for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
       const std::string& a = *outputs[i].second;
-      if (a.empty() || a != *outputs[j].second) continue;
+      const std::string& b = *outputs[j].second;
+      if (a.empty() || b.empty() || !host::same_file(a, b)) continue;
       if (a == "-") return std::string("at most one output may be '-' (standard output): ") + outputs[i].first + " and " + outputs[j].first;
+      if (a != b) return a + " and " + b + " are the same file, named by both " + outputs[i].first + " and " + outputs[j].first;
       return a + " is named by both " + outputs[i].first + " and " + outputs[j].first;
     }
   return {};
@@ -350,16 +367,30 @@ int run_command(const std::vector<std::string>& args, bool demo) {
 }
 
 #ifdef DOZ_HAVE_IMAGE
-// A file the program opens: a plain name (no drive or directory), looked up in the
-// current directory and then in the program's own.
+// A file the program opens: a plain name (no drive or directory, not starting with a
+// dot), looked up in the current directory and then in the program's own. DOS names
+// have no case: the name matches a file whose name differs from it only in case, either
+// way (BOARD.DOZ finds board.doz and board2.doz finds BOARD2.DOZ); a file of exactly that
+// name comes first, then the first such name in sorted order.
 std::optional<std::vector<std::uint8_t>> dos_file(const std::string& name, const std::string& program_dir) {
-  if (name.empty() || name.size() > 12 || name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..")
+  if (name.empty() || name.size() > 12 || name.find_first_of("/\\:") != std::string::npos || name[0] == '.')
     return std::nullopt;
-  // DOS names are upper case; files here are often lower case.
-  std::string lower = name;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto folded = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string wanted = folded(name);
   for (const std::string& dir : {std::string("."), program_dir}) {
-    for (const std::string& candidate : {name, lower}) {
+    std::vector<std::string> candidates{name};
+    std::vector<std::string> others;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+      const std::string entry = it->path().filename().string();
+      if (entry != name && folded(entry) == wanted) others.push_back(entry);
+    }
+    std::sort(others.begin(), others.end());
+    candidates.insert(candidates.end(), others.begin(), others.end());
+    for (const std::string& candidate : candidates) {
       std::vector<std::uint8_t> bytes;
       if (host::read_input(dir + "/" + candidate, host::kMaxImageBytes, bytes).empty()) return bytes;
     }
@@ -398,9 +429,10 @@ int dos_command(const std::vector<std::string>& args) {
     }
   }
   if (program.empty()) return usage_error("dos needs a program");
-  if (!png.empty() && png == pbm)
+  if (!png.empty() && !pbm.empty() && host::same_file(png, pbm))
     return usage_error(png == "-" ? "at most one output may be '-' (standard output): --png and --pbm"
-                                  : png + " is named by both --png and --pbm");
+                       : png != pbm ? png + " and " + pbm + " are the same file, named by both --png and --pbm"
+                                    : png + " is named by both --png and --pbm");
   std::string error;
   const auto file = emulator::read_mz(program, error);
   if (!file) {
@@ -423,9 +455,12 @@ int dos_command(const std::vector<std::string>& args) {
     std::fprintf(stderr, "doz: %s: %s\n", program.c_str(), o.failure.c_str());
     return 1;
   }
+  // A program that ends before it waits for a key (a script it refused, for instance)
+  // leaves no picture: its own status says why, so that is the status of the run.
   if ((!png.empty() || !pbm.empty()) && o.pictures_at_key.empty()) {
-    std::fprintf(stderr, "doz: %s never waited for a key: no picture to write\n", program.c_str());
-    return 1;
+    std::fprintf(stderr, "doz: %s ended with status %d without waiting for a key: no picture was taken\n",
+                 program.c_str(), o.exit_code);
+    return o.exit_code != 0 ? o.exit_code : 1;
   }
   host::OutputFiles files;
   if (!png.empty()) {
@@ -457,6 +492,7 @@ int help(const std::vector<std::string>& args) {
   else if (topic == "help") std::fputs(kHelpHelp, stdout);
   else if (topic == "version") std::fputs(kVersionHelp, stdout);
   else if (topic == "dos") std::fputs(kDosHelp, stdout);
+  else if (topic == "gerber") std::fputs(gerber::kGerberHelp, stdout);
   else if (topic.empty()) std::fputs(kUsage, stdout);
   else return usage_error("no help for " + topic);
   return 0;
@@ -472,7 +508,11 @@ int version(const std::vector<std::string>& args) {
 int doz_main(const std::vector<std::string>& args) {
   // Lets the tests prove that an exception never escapes main.
   if (std::getenv("DOZ_TEST_THROW") != nullptr) throw std::runtime_error("DOZ_TEST_THROW is set");
-  if (args.empty()) return help({});
+  // No command is a wrong command line: the usage goes to standard error.
+  if (args.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
   const std::string command = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "--help" || command == "-h" || command == "help") return help(rest);
@@ -481,6 +521,7 @@ int doz_main(const std::vector<std::string>& args) {
   if (command == "demo") return run_command(rest, true);
   if (command == "serve") return serve::serve_command(rest);
   if (command == "dos") return dos_command(rest);
+  if (command == "gerber") return gerber::gerber_command(rest);
   if (command == "ops") {
     if (!rest.empty() && (rest[0] == "--help" || rest[0] == "-h")) return help({"ops"});
     if (!rest.empty()) return usage_error("ops takes no arguments");

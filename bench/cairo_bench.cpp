@@ -3,6 +3,7 @@
 // package is present; the cairo version measured is part of the run's context.
 #include <cairo.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -67,8 +68,9 @@ class Canvas {
 };
 
 // Each round draws the figure once; the pixels are those it sets on a cleared surface.
-void add_cairo(const std::string& name, Draw setup, Draw draw) {
-  add(name + "/cairo", [setup, draw](benchmark::State& s) {
+// The benchmark is NAME/IMPL, "cairo" unless the figure is drawn by cairo in two ways.
+void add_cairo(const std::string& name, Draw setup, Draw draw, const std::string& impl = "cairo") {
+  add(name + "/" + impl, [setup, draw](benchmark::State& s) {
     Canvas c;
     if (setup) setup(c.cr());
     c.clear();
@@ -175,37 +177,73 @@ void add_text(const std::string& name, int length, int column, double font_size)
       });
 }
 
-// The board at zoom z: the window's pixels as the clip, world units scaled to pixels,
-// tracks as strokes of the driver's odd width with round caps, pads as filled paths.
-void draw_board(cairo_t* cr, const board::Board& b, int z) {
+// The board at zoom z: the window's pixels as the clip, world units scaled to pixels.
+void begin_board(cairo_t* cr, int z) {
   cairo_translate(cr, board::kLeft, board::kTop);
   cairo_rectangle(cr, 0, 0, board::kWidth, board::kHeight);
   cairo_clip(cr);
   cairo_scale(cr, 1.0 / z, 1.0 / z);
-  const double centre = z / 2.0;  // world units to the middle of their pixel
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+}
+
+// World units to the middle of their pixel.
+double centre(int v, int z) { return v * z + z / 2.0; }
+
+void track_path(cairo_t* cr, const board::Track& t, int z) {
+  cairo_move_to(cr, centre(t.x1, z), centre(t.y1, z));
+  cairo_line_to(cr, centre(t.x2, z), centre(t.y2, z));
+}
+
+// A pad as a closed subpath, every one turning the same way, so that pads filled
+// together cover their union.
+void pad_path(cairo_t* cr, const board::Pad& p, int z) {
+  const double x = centre(p.x, z), y = centre(p.y, z);
+  const double r = (p.a < p.b ? p.a : p.b) * z, d = (p.a > p.b ? p.a : p.b) * z - r;
+  cairo_new_sub_path(cr);
+  if (p.a == p.b) {
+    cairo_arc(cr, x, y, r + 0.5 * z, 0, 2 * M_PI);
+  } else if (p.a > p.b) {
+    cairo_arc(cr, x + d, y, r + 0.5 * z, -M_PI / 2, M_PI / 2);
+    cairo_arc(cr, x - d, y, r + 0.5 * z, M_PI / 2, 3 * M_PI / 2);
+  } else {
+    cairo_arc(cr, x, y + d, r + 0.5 * z, 0, M_PI);
+    cairo_arc(cr, x, y - d, r + 0.5 * z, M_PI, 2 * M_PI);
+  }
+  cairo_close_path(cr);
+}
+
+// Tracks as strokes of the driver's odd width with round caps, pads as filled paths,
+// one call per figure.
+void draw_board(cairo_t* cr, const board::Board& b, int z) {
+  begin_board(cr, z);
   for (const board::Track& t : b.tracks) {
     cairo_set_line_width(cr, (t.width * z) | 1);
-    cairo_move_to(cr, t.x1 * z + centre, t.y1 * z + centre);
-    cairo_line_to(cr, t.x2 * z + centre, t.y2 * z + centre);
+    track_path(cr, t, z);
     cairo_stroke(cr);
   }
   for (const board::Pad& p : b.pads) {
-    const double x = p.x * z + centre, y = p.y * z + centre;
-    const double r = (p.a < p.b ? p.a : p.b) * z, d = (p.a > p.b ? p.a : p.b) * z - r;
     cairo_new_path(cr);
-    if (p.a == p.b) {
-      cairo_arc(cr, x, y, r + 0.5 * z, 0, 2 * M_PI);
-    } else if (p.a > p.b) {
-      cairo_arc(cr, x + d, y, r + 0.5 * z, -M_PI / 2, M_PI / 2);
-      cairo_arc(cr, x - d, y, r + 0.5 * z, M_PI / 2, 3 * M_PI / 2);
-    } else {
-      cairo_arc(cr, x, y + d, r + 0.5 * z, 0, M_PI);
-      cairo_arc(cr, x, y - d, r + 0.5 * z, M_PI, 2 * M_PI);
-    }
-    cairo_close_path(cr);
+    pad_path(cr, p, z);
     cairo_fill(cr);
   }
+}
+
+// The same pixels as a program would draw them given the chance: one stroked path per
+// track width, then all pads as one filled path.
+void draw_board_paths(cairo_t* cr, const board::Board& b, int z) {
+  begin_board(cr, z);
+  std::vector<int> widths;
+  for (const board::Track& t : b.tracks)
+    if (std::find(widths.begin(), widths.end(), t.width) == widths.end()) widths.push_back(t.width);
+  for (int w : widths) {
+    cairo_set_line_width(cr, (w * z) | 1);
+    for (const board::Track& t : b.tracks)
+      if (t.width == w) track_path(cr, t, z);
+    cairo_stroke(cr);
+  }
+  cairo_new_path(cr);
+  for (const board::Pad& p : b.pads) pad_path(cr, p, z);
+  cairo_fill(cr);
 }
 
 }  // namespace
@@ -317,8 +355,11 @@ void register_cairo() {
   figures::for_each_block_figure(add_block);
 
   const board::Board b = board::make();
-  for (int z : {1, 4})
-    add_cairo("board/zoom" + std::to_string(z), [b, z](cairo_t* cr) { draw_board(cr, b, z); });
+  for (int z : {1, 4}) {
+    const std::string name = "board/zoom" + std::to_string(z);
+    add_cairo(name, [b, z](cairo_t* cr) { draw_board(cr, b, z); });
+    add_cairo(name, nullptr, [b, z](cairo_t* cr) { draw_board_paths(cr, b, z); }, "cairo_paths");
+  }
 }
 
 }  // namespace doz::bench

@@ -45,6 +45,9 @@ void register_curves() {
     add_reference("circle/" + size + "/pixel",
                   [r](std::uint8_t* fb) { reference::circle(fb, kCircleX, kCircleY, r); });
   }
+  // The outline of radius 150 against its byte read-modify-write list.
+  add_least_work("circle/r150", least_work::one_call(op("obround"), words({kCircleX, kCircleY, 150, 150, 0})),
+                 LeastWork::kByteWrites, 20);
 
   for (const figures::Obround& o : figures::kObrounds) {
     add_doz(std::string("obround/") + o.name + "/outline", op("obround"), words({o.x, o.y, o.a, o.b, 0}));
@@ -55,6 +58,15 @@ void register_curves() {
     for (const figures::Style& st : figures::kThickStyles)
       add_doz(std::string("thick_segment/") + t.name + "/" + st.name, op("thick_segment"),
               words({t.x1, t.y1, t.x2, t.y2, t.w, st.code}));
+
+  // A wide rounded segment in the general direction against the replay of its runs.
+  {
+    const figures::Thick& w = figures::kWideGeneral;
+    const std::string name = std::string("thick_segment/") + w.name + "/round";
+    const Words args = words({w.x1, w.y1, w.x2, w.y2, w.w, 2});
+    add_doz(name, op("thick_segment"), args);
+    add_least_work(name, least_work::one_call(op("thick_segment"), args), LeastWork::kReplay, 4);
+  }
 
   // The same short segment in a window of all 348 rows and in one of 31 rows.
   const figures::Thick t = figures::kShortThick;

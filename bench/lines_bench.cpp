@@ -55,6 +55,13 @@ void register_lines() {
   for (const figures::Segment& l : figures::kLines) add_line(l);
   add_line(figures::kSteepLine);
 
+  // The screen's diagonal against its byte read-modify-write list: one byte a pixel.
+  {
+    const figures::Segment& l = figures::kScreenDiagonal;
+    add_least_work(std::string("line/") + l.name, least_work::one_call(op("line"), words({l.x1, l.y1, l.x2, l.y2})),
+                   LeastWork::kByteWrites, 100);
+  }
+
   // Spans: the horizontal lines drawn pixel by pixel as one row.
   for (const figures::Segment& l : figures::kLines) {
     if (l.y1 != l.y2) continue;
@@ -102,6 +109,13 @@ void register_lines() {
                          benchmark::ClobberMemory();
                        }};
   });
+  // Against their byte read-modify-write list, each line's bytes recorded alone.
+  {
+    least_work::Figure f;
+    for (const figures::Segment& l : figures::short_lines())
+      f.calls.push_back({op("line"), words({l.x1, l.y1, l.x2, l.y2})});
+    add_least_work("short_lines/1000", f, LeastWork::kByteWrites, 1);
+  }
   for (const char* figure : {"short_lines/1000/pixel", "short_lines_world/1000/pixel"})
     add(figure, [](benchmark::State& s) {
       BenchHost h;

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   register_cursor();
   register_demo();
   register_board();
+  register_gerber();
   register_cairo();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

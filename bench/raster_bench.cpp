@@ -43,6 +43,7 @@ void register_raster() {
     add_anchor("fill_rect/" + size + "/pixel", r, [](std::uint8_t* fb, const figures::Rect& q) {
       reference::rect(fb, q.x1, q.y1, q.x2, q.y2);
     });
+    add_least_work("fill_rect/" + size, least_work::one_call(op("fill_rect"), w), LeastWork::kReplay);
 
     add_doz("clear_rect/" + size, op("clear_rect"), w, bytes, area(r));
     add_anchor("clear_rect/" + size + "/memset", r, [](std::uint8_t* fb, const figures::Rect& q) {
@@ -71,6 +72,17 @@ void register_raster() {
   // per bank. A rectangle of whole rows can reach these.
   add_anchor("fill_rect/720x348/memset_banks", screen, [](std::uint8_t* fb, const figures::Rect& q) {
     limits::memset_banks(fb, q.y1, q.y2, 0xFF);
+  });
+  // The whole-screen fill and its bank runs, 20 of each a turn in one benchmark.
+  add_paired("fill_rect/720x348", 20, [screen](BenchHost& h) {
+    const Words w = words({screen.x1, screen.y1, screen.x2, screen.y2});
+    return PairedSides{[&h, w] { for (int i = 0; i < 20; ++i) h.call(op("fill_rect"), w); },
+                       [&h, screen] {
+                         for (int i = 0; i < 20; ++i) {
+                           limits::memset_banks(h.fb(), screen.y1, screen.y2, 0xFF);
+                           benchmark::ClobberMemory();
+                         }
+                       }};
   });
   add_anchor("clear_rect/720x348/memset_banks", screen, [](std::uint8_t* fb, const figures::Rect& q) {
     limits::memset_banks(fb, q.y1, q.y2, 0x00);

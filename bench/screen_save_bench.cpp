@@ -102,6 +102,25 @@ void register_screen_save() {
       }
       report(s, 8 * bytes, bytes);
     });
+    // The same two, 20 of each a turn in one benchmark.
+    add_paired("save_restore_rect/720x182", 20, [r, w](BenchHost& h) {
+      h.fill_screen_with_pattern();
+      std::uint8_t* buffer = work_buffer(h);
+      return PairedSides{[&h, w] {
+                           for (int i = 0; i < 20; ++i) {
+                             h.call(op("save_rect"), w);
+                             h.call(op("restore_rect"), {});
+                           }
+                         },
+                         [&h, r, buffer] {
+                           for (int i = 0; i < 20; ++i) {
+                             limits::memcpy_banks_out(h.fb(), r.y1, r.y2, buffer);
+                             benchmark::ClobberMemory();
+                             limits::memcpy_banks_in(h.fb(), r.y1, r.y2, buffer);
+                             benchmark::ClobberMemory();
+                           }
+                         }};
+    });
   }
 
   for (int count : kCaptureCounts) {

@@ -5,10 +5,10 @@
 
 set(DOZ_HOST_DIR ${CMAKE_BINARY_DIR}/dos_host)
 file(MAKE_DIRECTORY ${DOZ_HOST_DIR})
-set(DOZ_HOST_SOURCES ${CMAKE_SOURCE_DIR}/dos16/host/host_main.cpp ${CMAKE_SOURCE_DIR}/dos16/host/script_reader.cpp
-                     ${CMAKE_SOURCE_DIR}/dos16/runtime.cpp)
-set(DOZ_HOST_OBJECTS)
-foreach(source ${DOZ_HOST_SOURCES})
+set(DOZ_DOS_HOST_SOURCES ${CMAKE_SOURCE_DIR}/dos16/host/host_main.cpp
+                         ${CMAKE_SOURCE_DIR}/dos16/host/script_reader.cpp ${CMAKE_SOURCE_DIR}/dos16/runtime.cpp)
+set(DOZ_DOS_HOST_OBJECTS)
+foreach(source ${DOZ_DOS_HOST_SOURCES})
   get_filename_component(stem ${source} NAME_WE)
   set(object ${DOZ_HOST_DIR}/${stem}.o)
   add_custom_command(OUTPUT ${object}
@@ -17,7 +17,7 @@ foreach(source ${DOZ_HOST_SOURCES})
     DEPFILE ${object}.d
     COMMENT "Compiling ${stem} for the DOS host program"
     VERBATIM)
-  list(APPEND DOZ_HOST_OBJECTS ${object})
+  list(APPEND DOZ_DOS_HOST_OBJECTS ${object})
 endforeach()
 
 add_custom_command(OUTPUT ${DOZ_HOST_DIR}/start.o
@@ -28,9 +28,9 @@ add_custom_command(OUTPUT ${DOZ_HOST_DIR}/start.o
   VERBATIM)
 add_custom_command(OUTPUT ${DOZ_HOST_DIR}/dozhost.bin
   COMMAND ${DOZ_IMAGE_LLD} -m elf_i386 -T ${CMAKE_SOURCE_DIR}/dos16/host/host.ld --gc-sections
-          -Map ${DOZ_HOST_DIR}/dozhost.map -o ${DOZ_HOST_DIR}/dozhost.elf ${DOZ_HOST_DIR}/start.o ${DOZ_HOST_OBJECTS}
+          -Map ${DOZ_HOST_DIR}/dozhost.map -o ${DOZ_HOST_DIR}/dozhost.elf ${DOZ_HOST_DIR}/start.o ${DOZ_DOS_HOST_OBJECTS}
   COMMAND ${DOZ_IMAGE_OBJCOPY} -O binary ${DOZ_HOST_DIR}/dozhost.elf ${DOZ_HOST_DIR}/dozhost.bin
-  DEPENDS ${DOZ_HOST_DIR}/start.o ${DOZ_HOST_OBJECTS} ${CMAKE_SOURCE_DIR}/dos16/host/host.ld
+  DEPENDS ${DOZ_HOST_DIR}/start.o ${DOZ_DOS_HOST_OBJECTS} ${CMAKE_SOURCE_DIR}/dos16/host/host.ld
   COMMENT "Linking the DOS host program"
   VERBATIM)
 # No relocations: the program reaches everything of its own through CS, DS and SS.

@@ -15,18 +15,19 @@ file(MAKE_DIRECTORY ${DOZ_IMAGE_DIR})  # Makefile generators do not create it fo
 set(DOZ_IMAGE_OPTIMIZE -O2 CACHE STRING "Optimisation flag for the real image (-O2 or -Os)")
 set(DOZ_IMAGE_FLAGS
   --target=i386-unknown-none -m16 -march=i386 -std=c++20 ${DOZ_IMAGE_OPTIMIZE}
-  -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics
+  -ffreestanding ${DOZ_CORE_FLAGS} -fno-asynchronous-unwind-tables -fno-threadsafe-statics
   -fno-stack-protector -fno-pic -fno-common -ffunction-sections
   -nostdinc -nostdinc++ -isystem ${DOZ_IMAGE_CLANG_RESOURCES}/include
   -I${CMAKE_SOURCE_DIR}/dos16/include -I${CMAKE_SOURCE_DIR}/include -I${CMAKE_SOURCE_DIR}/src
-  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror=return-type)
+  ${DOZ_WARNING_FLAGS} -Werror=return-type)
 # The image alone (not the DOS host program, whose assembler calls its C++ on the stack):
 # no frame pointer and the first three arguments in registers, fewer instructions per
 # call (the entry stubs call each operation's routine with the words' address in EAX).
 set(DOZ_IMAGE_CALL_FLAGS -fomit-frame-pointer -mregparm=3)
 
-# The simulated image's layout (image.cpp) and the simulated driver's binding to its PC
-# (driver.cpp) are replaced by dos16/entry.cpp.
+# The core's sources (cmake/doz_sources.cmake), but the simulated image's layout
+# (image.cpp) and the simulated driver's binding to its PC (driver.cpp) are replaced by
+# dos16/entry.cpp.
 set(DOZ_IMAGE_SOURCES ${DOZ_CORE_SOURCES})
 list(REMOVE_ITEM DOZ_IMAGE_SOURCES ${CMAKE_SOURCE_DIR}/src/driver/image.cpp ${CMAKE_SOURCE_DIR}/src/data/driver.cpp)
 list(APPEND DOZ_IMAGE_SOURCES ${CMAKE_SOURCE_DIR}/dos16/entry.cpp ${CMAKE_SOURCE_DIR}/dos16/runtime.cpp

@@ -7,7 +7,7 @@
 
 #include <doz/driver/dispatch.h>
 #include <doz/data/driver.h>
-#include <doz/text/identification.h>
+#include <doz/data/identification.h>
 #include "driver/dispatch_cases.h"
 #include "driver/image.h"
 

@@ -171,26 +171,32 @@ leave_%1_%2:
 ; The image's entry point serves two callers. A host far-calls it as init_driver; DOS
 ; jumps to it when doz.drv is started as a program, with DS and ES addressing the program
 ; segment prefix (int 20h at offset 0) just below the image. The test keeps every register
-; and the flags (mov, not, lea and jcxz leave them), so a host's call goes on unchanged.
+; and the flags (mov, not, lea and jcxz leave them), so a host's call goes on unchanged,
+; and it is made of 8086 instructions, so that a start on an older processor reaches the
+; processor test below.
 init_driver_entry:
     mov [cs:doz_probe_from_code], bx
     mov [cs:doz_probe_from_code + 2], cx
-    mov cx, ds
+    mov [cs:doz_probe_from_code + 4], si
+    mov si, ds
     mov bx, cs
     not bx
-    lea cx, [ebx + ecx + 0x11]         ; DS - (CS - 0x10)
+    lea cx, [bx + si + 0x11]           ; DS - (CS - 0x10)
     jcxz init_prefix_below
 init_host_call:
     mov bx, [cs:doz_probe_from_code]
     mov cx, [cs:doz_probe_from_code + 2]
+    mov si, [cs:doz_probe_from_code + 4]
     jmp init_call                      ; the stub lies beyond the reach of jcxz
 init_prefix_below:
-    mov cx, [0]
-    lea cx, [ecx - 0x20CD]             ; the prefix's int 20h
+    mov si, [0]
+    lea cx, [si - 0x20CD]              ; the prefix's int 20h
     jcxz started_by_dos
-    jmp init_host_call
+    jmp short init_host_call
 
-; Started as a program: say what the file is and end with status 1.
+; Started as a program: the notice, then what the file is (or, on a processor older than
+; a 386, that it needs one), and an end with status 1. 8086 instructions only; the
+; messages lie in the data part.
 started_by_dos:
     mov ax, [cs:data_segment]
     mov ss, ax
@@ -200,13 +206,38 @@ started_by_dos:
     mov dx, doz_notice
     mov ah, 0x09
     int 0x21
+    mov ds, [cs:data_segment]
     mov dx, not_a_program
+    ; The usual processor test: an 8086 keeps bits 12 to 15 of the flags set, a 286 in
+    ; real mode keeps them clear, a 386 lets a program change them.
+    pushf
+    pop bx
+    mov ax, bx
+    and ah, 0x0F
+    push ax
+    popf
+    pushf
+    pop ax
+    and ah, 0xF0
+    cmp ah, 0xF0
+    je short .older
+    mov ax, bx
+    or ah, 0xF0
+    push ax
+    popf
+    pushf
+    pop ax
+    push bx
+    popf
+    test ah, 0xF0
+    jnz short .say
+.older:
+    mov dx, needs_386
+.say:
     mov ah, 0x09
     int 0x21
     mov ax, 0x4C01
     int 0x21
-not_a_program:
-    db "doz.drv is a display driver: it is loaded and called by a host program and does not run on its own.", 13, 10, "$"
 
 init_call:
     STUB -1, 2, KIND_WORD
@@ -258,6 +289,13 @@ doz_host_ss:  dw 0
 doz_gate:     dd GATE_IDLE             ; GATE_BUSY while a call runs (see STUB)
 global doz_resume
 doz_resume:   dw 0                     ; where enter_driver goes back to
-; BX and CX of the entry point's test for a start by DOS, while it runs.
+; BX, CX and SI of the entry point's test for a start by DOS, while it runs.
 global doz_probe
-doz_probe:    dw 0, 0
+doz_probe:    dw 0, 0, 0
+
+; What doz.drv started as a program says after its notice.
+section .rodata progbits alloc noexec nowrite align=1
+not_a_program:
+    db "doz.drv is a display driver: it is loaded and called by a host program and does not run on its own.", 13, 10, "$"
+needs_386:
+    db "doz.drv needs a 386 or later", 13, 10, "$"

@@ -52,7 +52,7 @@ SECTIONS
 
 ASSERT(doz_code_bytes < 0x10000, "the code part must stay under 64 KB")
 ASSERT(doz_resume_from_code + 2 <= 0x10000 && doz_gate_from_code + 4 <= 0x10000 && doz_host_ss_from_code + 2 <= 0x10000, "the stubs must reach their words of the data part through CS")
-ASSERT(doz_probe_from_code + 4 <= 0x10000, "the entry point must reach its words of the data part through CS")
+ASSERT(doz_probe_from_code + 6 <= 0x10000, "the entry point must reach its words of the data part through CS")
 ASSERT(doz_constructors_end == doz_constructors,
        "the image runs no constructors: every variable of the core must be constant-initialised")
 ASSERT(doz_data_bytes < 0x10000, "the data part must stay under 64 KB")

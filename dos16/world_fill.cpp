@@ -7,11 +7,11 @@
 #include <doz/data/driver.h>
 #include <doz/platform/world_fill.h>
 #include "raster/frame_buffer.h"
-#include "raster/world_rect.h"
+#include "state/world_rect.h"
 
 extern "C" void doz_or_world_rect_general(doz::Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                                           std::int16_t y2) {
-  doz::raster::world_rect<doz::raster::OrOp>(d, x1, y1, x2, y2);
+  doz::state::world_rect<doz::raster::OrOp>(d, x1, y1, x2, y2);
 }
 
 namespace {

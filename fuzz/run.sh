@@ -3,10 +3,15 @@
 # instrumentation) in build-fuzz/ and runs each from its committed corpus for
 # SECONDS seconds (default 60); the lock-step fuzzer, which emulates the real image
 # beside the native driver, for LOCKSTEP_SECONDS (default SECONDS), and only where the
-# image's tools are installed. New inputs go to a scratch corpus (CORPUS_DIR, default
+# image's tools are installed. The time includes the replay of the committed corpus,
+# which libFuzzer does first (smallest inputs first) and does not count: a run still
+# replaying when its time is up is stopped there, as one that fuzzes is. The tests
+# fuzz.*_corpus replay every committed input in any case. New inputs go to a scratch corpus (CORPUS_DIR, default
 # a temporary directory), never into the repository; a finding stops the run with
 # status 1 and leaves its input in ARTIFACT_DIR (default build-fuzz/artifacts).
-# Usage: fuzz/run.sh [SECONDS] [table|script|lockstep|all]
+# table-arena and script-arena are the table and script fuzzers with DOZ_FUZZ_ARENA set:
+# the host's addresses reach the DOS control blocks, each from its fuzzer's corpus.
+# Usage: fuzz/run.sh [SECONDS] [table|script|gerber|table-arena|script-arena|lockstep|all]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -17,7 +22,7 @@ lockstep_seconds="${LOCKSTEP_SECONDS:-$seconds}"
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDOZ_BUILD_FUZZERS=ON -DDOZ_BUILD_TESTS=OFF -DDOZ_BUILD_IMAGE=ON > /dev/null
-targets=(table_fuzzer script_fuzzer)
+targets=(table_fuzzer script_fuzzer gerber_fuzzer)
 have_lockstep=0
 build_targets="$(cmake --build build-fuzz --target help)"
 if grep -q '^lockstep_fuzzer:' <<< "$build_targets"; then
@@ -38,13 +43,27 @@ mkdir -p "$artifacts"
 run() {
   local name="$1" time="$2" timeout="$3"
   shift 3
+  local fuzzer="${name%-arena}"
+  local environment=()
+  [ "$fuzzer" != "$name" ] && environment=(DOZ_FUZZ_ARENA=1)
   mkdir -p "$corpus_root/$name"
   echo "fuzz: $name for ${time}s (scratch corpus $corpus_root/$name)"
   local fork=()
   [ "$jobs" -gt 1 ] && fork=(-fork="$jobs")
-  "./build-fuzz/fuzz/${name}_fuzzer" "${fork[@]}" -max_total_time="$time" -timeout="$timeout" -rss_limit_mb=2048 \
+  # libFuzzer's own limit is checked only once the corpus replay is over; an interrupt
+  # at the same time ends the replay too. libFuzzer ends an interrupted run with status
+  # 72: that, with nothing found, is the run's time being up.
+  local status=0
+  timeout --preserve-status --signal=INT --kill-after=60 "$time" \
+  env "${environment[@]}" "./build-fuzz/fuzz/${fuzzer}_fuzzer" "${fork[@]}" -max_total_time="$time" -timeout="$timeout" -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/$name-" "$@" \
-    "$corpus_root/$name" "fuzz/corpus/$name" 2> "$corpus_root/$name.log" || {
+    "$corpus_root/$name" "fuzz/corpus/$fuzzer" 2> "$corpus_root/$name.log" || status=$?
+  if [ "$status" -eq 72 ] && grep -q 'libFuzzer: run interrupted' "$corpus_root/$name.log" &&
+     ! grep -qE 'Test unit written to|^==[0-9]+==ERROR' "$corpus_root/$name.log"; then
+    status=0
+    echo "fuzz: $name stopped when its time was up"
+  fi
+  [ "$status" -eq 0 ] || {
     tail -n 60 "$corpus_root/$name.log" >&2
     echo "fuzz: $name found a problem; its input is in $artifacts" >&2
     return 1
@@ -58,6 +77,11 @@ run() {
 status=0
 if [ "$which" = all ] || [ "$which" = table ]; then run table "$seconds" 20 || status=1; fi
 if [ "$which" = all ] || [ "$which" = script ]; then run script "$seconds" 20 -max_len=4096 -dict=fuzz/script.dict || status=1; fi
+if [ "$which" = all ] || [ "$which" = gerber ]; then run gerber "$seconds" 20 -max_len=4096 || status=1; fi
+if [ "$which" = all ] || [ "$which" = table-arena ]; then run table-arena "$seconds" 20 || status=1; fi
+if [ "$which" = all ] || [ "$which" = script-arena ]; then
+  run script-arena "$seconds" 20 -max_len=4096 -dict=fuzz/script.dict || status=1
+fi
 if [ "$which" = all ] || [ "$which" = lockstep ]; then
   if [ "$have_lockstep" = 1 ]; then
     run lockstep "$lockstep_seconds" 60 -max_len=4096 -dict=fuzz/script.dict || status=1

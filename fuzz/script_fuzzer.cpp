@@ -1,9 +1,13 @@
 // libFuzzer target over the script reader: any text either parses and runs, or stops
 // with one "FILE:LINE:COLUMN: error: MESSAGE" naming a line of the text; it never
 // crashes, and reads the same when it arrives in pieces. Scripts that parse run
-// against a fresh session, a bounded number of lines.
+// against a fresh session, a bounded number of lines. With DOZ_FUZZ_ARENA set, every
+// far address of a script is moved onto a DOS control block (the one its segment picks,
+// its offset kept below 8), so that the driver's answers land there: the arena must
+// survive any bytes, and its walks end.
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +41,24 @@ void check_message(std::string_view text, const doz::host::ScriptError& e) {
   if (e.column < 1 || static_cast<std::size_t>(e.column) > end - start + 1) fail("column out of range: " + m);
 }
 
+// The address `a` moved onto a byte of one of the arena's control blocks: the first,
+// the one after the image, those around the driver's blocks, or any paragraph.
+doz::platform::Far onto_control_block(doz::platform::Far a, doz::host::Session& session) {
+  const auto& dos = session.pc().dos();
+  const doz::Driver& d = session.driver();
+  const std::uint16_t first = dos.first_control_block();
+  const auto span = static_cast<std::uint16_t>(dos.end_segment() - first);
+  const auto image = session.pc().memory().read16(
+      doz::platform::Far{3, static_cast<std::uint16_t>(session.code_segment() - 1)});
+  const std::uint16_t blocks[] = {first,
+                                  static_cast<std::uint16_t>(session.code_segment() + image),
+                                  static_cast<std::uint16_t>(d.work_buffer - 1),
+                                  static_cast<std::uint16_t>(d.work_buffer + 0x400),
+                                  static_cast<std::uint16_t>(d.state.zoom_table - 1),
+                                  static_cast<std::uint16_t>(first + (span ? a.segment % span : 0))};
+  return {static_cast<std::uint16_t>(a.offset % 8), blocks[a.segment % std::size(blocks)]};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -62,11 +84,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   auto session = doz::host::Session::create({}, error);
   if (!session) fail("no session: " + error);
+  static const bool arena = std::getenv("DOZ_FUZZ_ARENA") != nullptr;
   std::vector<std::string> out;
   std::size_t n = 0;
-  for (const auto& st : statements) {
+  for (auto st : statements) {
     if (++n > 64) break;
+    if (arena)
+      for (auto& arg : st.args)
+        if (arg.kind == doz::host::Literal::Kind::Address) arg.address = onto_control_block(arg.address, *session);
     doz::host::run_statement(*session, st, out);
+    if (arena) {
+      const auto& dos = session->pc().dos();
+      if (dos.chain_intact() && dos.largest_free() > dos.end_segment() - dos.first_control_block())
+        fail("an intact chain reports a free block larger than the arena");
+    }
   }
   return 0;
 }

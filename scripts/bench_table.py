@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Turns the JSON output of doz_bench (--benchmark_out=FILE) into the Markdown tables
-of BENCHMARKS.md: first the goals, each a ratio of two benchmarks of the same run, then
+of BENCHMARKS.md: first the goals, each a ratio of two benchmarks of the same run (the
+goals against the least memory work of the same pixels in a table of their own), then
 per figure the driver's time, its pixels and rate, and its ratio to every anchor
 measured in the same run. Given several runs, a goal's ratio is the median of the
 runs' ratios, and the figure tables show the last run.
@@ -13,7 +14,9 @@ import sys
 from collections import OrderedDict
 
 # Limits the driver should approach: the ratio shown is driver time / limit time.
-LIMITS = ["memset", "memset_flat", "memset_banks", "memcpy", "memcpy_banks", "memset_memcpy", "xor", "xor_banks"]
+# "replay" writes the figure's runs of pixels, "rmw" ORs its changed bytes one by one.
+LIMITS = ["memset", "memset_flat", "memset_banks", "memcpy", "memcpy_banks", "memset_memcpy", "xor", "xor_banks",
+          "replay", "rmw"]
 # Alternatives the driver should beat: the ratio shown is their time / driver time.
 PIXEL_REFS = [("pixel", "px"), ("pixel_span", "span")]
 
@@ -29,10 +32,12 @@ def load(path):
         name = b.get("run_name", b["name"])
         group, _, impl = name.rpartition("/")
         unit = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
-        if impl == "paired":
-            # Both sides of a paired benchmark, each per unit of its work.
+        if impl == "paired" or impl.startswith("paired_"):
+            # Both sides of a paired benchmark, each per unit of its work: "paired_doz"
+            # and "paired_anchor", or "paired_rmw_doz" and the like for a figure paired
+            # with more than one anchor.
             for side in ("doz", "anchor"):
-                times.setdefault(group, {})["paired_" + side] = {
+                times.setdefault(group, {})[impl + "_" + side] = {
                     "ns": b.get(side + "_ns", 0.0), "px": None, "changed": None, "bytes": None}
             continue
         times.setdefault(group, {})[impl] = {
@@ -77,15 +82,50 @@ GOALS = [
 ]
 
 
+# The goals against the least memory work of drawing the same pixels: the replay of a
+# figure's runs (left mask OR, memset of the whole bytes, right mask OR; for the board
+# every figure's own runs in drawing order), its byte read-modify-write list, and the
+# bank runs; each, where it is near its bound, also timed in turns with the driver.
+SAME_IN_TURNS = "the same, timed in turns in one benchmark"
+LEAST_WORK_GOALS = [
+    ("board at zoom 1 (2,000 rounded tracks, 800 pads) / the replay of its figures' own runs",
+     "board/zoom1/doz", "board/zoom1/replay", "<=", 2.0),
+    (SAME_IN_TURNS, "board/zoom1/paired_replay_doz", "board/zoom1/paired_replay_anchor", "<=", 2.0),
+    ("board at zoom 1: cairo A1 (one path per width) / doz",
+     "board/zoom1/cairo_paths", "board/zoom1/doz", ">=", 20),
+    ("board at zoom 4: cairo A1 / doz",
+     "board/zoom4/cairo", "board/zoom4/doz", ">=", 15),
+    ("thick segment, general direction, width 12, rounded / the replay of its runs",
+     "thick_segment/general_w12/round/doz", "thick_segment/general_w12/round/replay", "<=", 1.5),
+    (SAME_IN_TURNS, "thick_segment/general_w12/round/paired_replay_doz",
+     "thick_segment/general_w12/round/paired_replay_anchor", "<=", 1.5),
+    ("circle outline r = 150 / its byte read-modify-write list",
+     "circle/r150/doz", "circle/r150/rmw", "<=", 1.2),
+    (SAME_IN_TURNS, "circle/r150/paired_rmw_doz", "circle/r150/paired_rmw_anchor", "<=", 1.2),
+    ("1,000 short lines (1 - 20 px) / their byte read-modify-write list",
+     "short_lines/1000/doz", "short_lines/1000/rmw", "<=", 1.6),
+    (SAME_IN_TURNS, "short_lines/1000/paired_rmw_doz", "short_lines/1000/paired_rmw_anchor", "<=", 1.6),
+    ("diagonal line, 348 px / its byte read-modify-write list",
+     "line/diagonal/348/doz", "line/diagonal/348/rmw", "<=", 1.0),
+    (SAME_IN_TURNS, "line/diagonal/348/paired_rmw_doz", "line/diagonal/348/paired_rmw_anchor", "<=", 1.0),
+    ("save + restore 720 x 182 / memcpy of the four bank runs out and back",
+     "save_restore_rect/720x182/doz", "save_restore_rect/720x182/memcpy_banks", "<=", 1.2),
+    (SAME_IN_TURNS, "save_restore_rect/720x182/paired_doz", "save_restore_rect/720x182/paired_anchor", "<=", 1.2),
+    ("whole-screen fill / memset of the four bank runs",
+     "fill_rect/720x348/doz", "fill_rect/720x348/memset_banks", "<=", 1.2),
+    (SAME_IN_TURNS, "fill_rect/720x348/paired_doz", "fill_rect/720x348/paired_anchor", "<=", 1.2),
+]
+
+
 def lookup(times, name):
     group, _, impl = name.rpartition("/")
     return times.get(group, {}).get(impl)
 
 
-def goals(runs):
+def goals(runs, table):
     print("| goal | ratio (median of %d run%s) | runs | goal | holds |" % (len(runs), "" if len(runs) == 1 else "s"))
     print("|---|---:|---|---:|---|")
-    for what, num, den, op, goal in GOALS:
+    for what, num, den, op, goal in table:
         ratios = []
         for times in runs:
             a, b = lookup(times, num), lookup(times, den)
@@ -177,7 +217,11 @@ def main():
     print()
     print("#### Goals")
     print()
-    goals([t for _, t in loaded])
+    goals([t for _, t in loaded], GOALS)
+    print()
+    print("#### Goals: the least memory work")
+    print()
+    goals([t for _, t in loaded], LEAST_WORK_GOALS)
     families = OrderedDict()
     for group, impls in times.items():
         if "doz" in impls:

@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build and an address + undefined-behaviour
-# sanitizer build, each with the whole CTest suite. The normal build also compiles the
-# benchmarks and gives them a short smoke run. Then, where clang 14 and its fuzzer
-# runtime are installed, each fuzzer runs for a minute from its corpus
-# (DOZ_FUZZ_SECONDS, 0 to skip).
-# Missing packages are installed first where that is possible (as root); otherwise the
-# parts that need them are built and tested without them, and the build says so. Under
-# CI (CI set) the driver image is required.
+# Builds and runs every test: first the check that every include points down the layers,
+# then a normal build and an address + undefined-behaviour sanitizer build, each with the
+# whole CTest suite. The normal build also compiles the benchmarks and gives them a
+# short smoke run. Then, where clang 14 and its fuzzer runtime are installed, each fuzzer
+# runs for a minute from its corpus (DOZ_FUZZ_SECONDS, 0 to skip).
+# It installs nothing: it names the packages that are missing (scripts/deps.sh
+# installs them, as .ci/run does before it) and builds and tests the rest without the
+# parts that need them, as the build says. Under CI (CI set) a missing package fails
+# the run, and the driver image is required.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 
-./scripts/deps.sh || echo "test: going on without the packages above; the parts needing them are left out"
+if ! ./scripts/deps.sh --check; then
+  if [ -n "${CI:-}" ]; then
+    echo "test: CI needs every package above (.ci/run installs them with scripts/deps.sh)" >&2
+    exit 1
+  fi
+  echo "test: going on without the packages above; the parts needing them are left out" >&2
+fi
+# Before any build: every #include points down the layers (docs/design.md).
+python3 scripts/check_layers.py
 require=()
 [ -n "${CI:-}" ] && require=(-DDOZ_REQUIRE_IMAGE=ON)
 

@@ -60,6 +60,14 @@ class ServerEngine {
 
   json(name) { return fetch(name).then((r) => r.json()); }
 
+  // A Gerber or drill file converted to a script: {ok, script, warnings, message}.
+  async gerber(name, bytes) {
+    const response = await fetch(`gerber?name=${encodeURIComponent(name)}`, {
+      method: 'POST', body: bytes, headers: { 'Content-Type': 'application/octet-stream' },
+    });
+    return response.json();
+  }
+
   // The answer, or null when a newer run overtook this one.
   async run(script, o) {
     if (this.controller) this.controller.abort();
@@ -133,6 +141,8 @@ class BrowserEngine {
   }
 
   json(name) { return this.request({ kind: name === 'ops.json' ? 'operations' : 'examples' }); }
+
+  gerber(name, bytes) { return this.request({ kind: 'gerber', name, bytes }); }
 
   run(script, o) {
     if ([...this.waiting.values()].some((w) => w.run)) this.restart();
@@ -323,6 +333,29 @@ function drawLoupe(p) {
   g.strokeRect(half * size - 1, half * size - 1, size + 1, size + 1);
 }
 
+// A Gerber or drill file, picked or dropped: converted to a script in the editor, drawn,
+// and the conversion's warnings shown above the result lines.
+async function openGerber(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const answer = await engine.gerber(file.name, bytes);
+  const warnings = $('gerber-warnings');
+  const lines = [...(answer.warnings || [])];
+  if (!answer.ok) lines.unshift(answer.message || 'the file could not be converted');
+  warnings.textContent = lines.join('\n');
+  warnings.hidden = lines.length === 0;
+  warnings.classList.toggle('error', !answer.ok);
+  if (!answer.ok) {
+    showStatus(answer.message, 'error');
+    return;
+  }
+  editor.text = answer.script;
+  $('examples').value = '';
+  state.exampleName = file.name.replace(/\.[^.]*$/, '');
+  store.set('script', answer.script);
+  state.gerbers = (state.gerbers || 0) + 1;
+  await run();
+}
+
 function download(bytes, name, type) {
   const url = URL.createObjectURL(new Blob([bytes], { type }));
   const a = document.createElement('a');
@@ -390,6 +423,23 @@ async function start() {
   });
   $('download-script').addEventListener('click', () => {
     download(new TextEncoder().encode(editor.text), `${baseName()}.doz`, 'text/plain');
+  });
+
+  $('open-gerber').addEventListener('click', () => $('gerber-file').click());
+  $('gerber-file').addEventListener('change', () => {
+    const file = $('gerber-file').files[0];
+    $('gerber-file').value = '';
+    if (file) openGerber(file);
+  });
+  // A file dropped anywhere on the page is opened the same way.
+  document.addEventListener('dragover', (event) => {
+    if (event.dataTransfer && [...event.dataTransfer.types].includes('Files')) event.preventDefault();
+  });
+  document.addEventListener('drop', (event) => {
+    const file = event.dataTransfer && event.dataTransfer.files[0];
+    if (!file) return;
+    event.preventDefault();
+    openGerber(file);
   });
 
   const picture = $('picture');

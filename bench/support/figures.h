@@ -19,9 +19,12 @@ struct Rect {
   int x1, y1, x2, y2;
 };
 
+// The diagonal across the screen's height, from the top left corner.
+inline constexpr Segment kScreenDiagonal = {"diagonal/348", 0, 0, 347, 347};
+
 // Solid lines: each direction class at a few lengths, to show the cost growing with the
 // pixels drawn. Horizontal lines start at column 4, so both edge bytes are partial.
-inline constexpr std::array<Segment, 17> kLines = {{
+inline constexpr std::array<Segment, 18> kLines = {{
     {"horizontal/16", 4, 100, 19, 100},
     {"horizontal/64", 4, 100, 67, 100},
     {"horizontal/256", 4, 100, 259, 100},
@@ -35,6 +38,7 @@ inline constexpr std::array<Segment, 17> kLines = {{
     {"diagonal/64", 4, 4, 67, 67},
     {"diagonal/256", 4, 4, 259, 259},
     {"diagonal/340", 4, 4, 343, 343},
+    kScreenDiagonal,
     {"general/16", 4, 4, 19, 9},
     {"general/64", 4, 4, 67, 25},
     {"general/256", 4, 4, 259, 89},
@@ -91,6 +95,8 @@ inline constexpr std::array<Thick, 4> kThickSegments = {{
     {"diagonal", 100, 20, 400, 320, 9},
     {"general", 100, 50, 600, 250, 9},
 }};
+// A wide track of the board: the general direction at width 12.
+inline constexpr Thick kWideGeneral = {"general_w12", 100, 50, 600, 250, 12};
 struct Style {
   const char* name;
   int code;

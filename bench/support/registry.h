@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/bench_host.h"
+#include "support/least_work.h"
 
 namespace doz::bench {
 
@@ -30,13 +31,24 @@ void add_doz(const std::string& name, int index, Words w, double bytes = 0, doub
 // The driver and one anchor timed in turns within every iteration of one benchmark, the
 // side that goes first alternating: for goals close to 1, where two separate benchmarks
 // can meet a different speed of a shared, busy machine. `make` builds both sides on the
-// benchmark's host; each does `units` of its work per turn, and "doz_ns" and
-// "anchor_ns" are each side's time per unit.
+// benchmark's host (opened with `max_zoom`); each does `units` of its work per turn,
+// and "doz_ns" and "anchor_ns" are each side's time per unit. The benchmark is
+// NAME/IMPL: "paired", or "paired_ANCHOR" where a figure is paired with more than one
+// anchor.
 struct PairedSides {
   std::function<void()> doz;
   std::function<void()> anchor;
 };
-void add_paired(const std::string& name, int units, std::function<PairedSides(BenchHost&)> make);
+void add_paired(const std::string& name, int units, std::function<PairedSides(BenchHost&)> make,
+                const std::string& impl = "paired", std::uint16_t max_zoom = 1);
+
+// The least memory work of a figure's pixels (support/least_work.h) as an anchor,
+// recorded once for all the benchmarks of the figure: NAME/replay writes its runs,
+// NAME/rmw ORs its byte read-modify-write list. With `turn` > 0, also NAME/paired_replay
+// or NAME/paired_rmw: the driver drawing the figure and the anchor in turns, `turn`
+// figures a turn, "doz_ns" and "anchor_ns" per figure.
+enum class LeastWork { kReplay, kByteWrites };
+void add_least_work(const std::string& name, least_work::Figure f, LeastWork anchor, int turn = 0);
 
 // Each file's benchmarks.
 void register_dispatch();
@@ -48,6 +60,7 @@ void register_text();
 void register_cursor();
 void register_demo();
 void register_board();
+void register_gerber();
 void register_cairo();  // nothing when the suite is built without cairo
 
 }  // namespace doz::bench

@@ -9,6 +9,7 @@
 #include <doz/driver/op_table.h>
 
 #include "dos.h"
+#include "op_names.h"
 #include "script_reader.h"
 
 extern "C" std::uint32_t host_far_call(std::uint32_t entry, const std::uint16_t* words, std::uint32_t count);
@@ -174,7 +175,7 @@ extern "C" int host_main(std::uint32_t prefix) {
   const int status = reader.run();
   if (status == 0) wait_for_key();
   const std::uint16_t none[1] = {0};
-  call_driver(doz::driver::find_operation("close_graphics"), none, 0);
+  call_driver(kCloseGraphics, none, 0);
   free_block(the_driver.segment);
   if (status != 0) reader.report_open_failure(status);
   return status == 0 ? 0 : 1;

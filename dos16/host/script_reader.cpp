@@ -7,6 +7,7 @@
 #include <doz/driver/op_table.h>
 
 #include "dos.h"
+#include "op_names.h"
 
 namespace dozhost {
 
@@ -29,7 +30,81 @@ int hex_digit(char c) {
   return -1;
 }
 
+// Letters compared without regard to case, as doz run compares them.
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// At most this many characters of a name appear in a message, as with doz run.
+constexpr int kQuotedChars = 40;
+
+// Edits that turn a into b (insertions, deletions, substitutions and swaps of two
+// neighbours, each counting one), as doz run counts them; a is at most kQuotedChars long.
+int edit_distance(std::string_view a, const char* b) {
+  std::uint8_t rows[3][kQuotedChars + 1];  // two rows back, the last one, this one, over a
+  std::uint8_t* before = rows[0];
+  std::uint8_t* last = rows[1];
+  std::uint8_t* row = rows[2];
+  const int n = static_cast<int>(a.size());
+  for (int i = 0; i <= n; ++i) last[i] = static_cast<std::uint8_t>(i);
+  for (int j = 1; b[j - 1]; ++j) {
+    row[0] = static_cast<std::uint8_t>(j);
+    for (int i = 1; i <= n; ++i) {
+      int best = (folded(a[i - 1]) == folded(b[j - 1]) ? 0 : 1) + last[i - 1];
+      if (last[i] + 1 < best) best = last[i] + 1;
+      if (row[i - 1] + 1 < best) best = row[i - 1] + 1;
+      if (i > 1 && j > 1 && folded(a[i - 1]) == folded(b[j - 2]) && folded(a[i - 2]) == folded(b[j - 1]) &&
+          before[i - 2] + 1 < best)
+        best = before[i - 2] + 1;
+      row[i] = static_cast<std::uint8_t>(best > 255 ? 255 : best);
+    }
+    std::uint8_t* t = before;
+    before = last;
+    last = row;
+    row = t;
+  }
+  return last[n];
+}
+
+// The operation an unknown name most likely meant, or -1 when none is close.
+int nearest_operation(std::string_view name) {
+  if (name.size() > kQuotedChars) return -1;
+  const int most = name.size() / 4 > 1 ? static_cast<int>(name.size() / 4) : 1;
+  int best = -1, best_distance = most + 1;
+  for (int op = 0; op < OpNames::kOperations; ++op) {
+    const int d = edit_distance(name, kOpNames.name(op));
+    if (d < best_distance) {
+      best = op;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
 }  // namespace
+
+bool ScriptReader::unknown_operation(std::string_view name) {
+  put_text(name_);
+  put_char(':');
+  put_number(static_cast<std::uint32_t>(line_));
+  put_char(':');
+  put_number(static_cast<std::uint32_t>(p_ - line_start_ + 1));
+  put_text(": error: unknown operation '");
+  // At most 40 characters, not cutting a UTF-8 character, then "...".
+  std::size_t shown = name.size();
+  if (shown > kQuotedChars) {
+    shown = kQuotedChars;
+    while (shown > 0 && (static_cast<std::uint8_t>(name[shown]) & 0xC0) == 0x80) --shown;
+  }
+  for (std::size_t i = 0; i < shown; ++i) put_char(name[i]);
+  if (shown < name.size()) put_text("...");
+  put_char('\'');
+  if (const int near = nearest_operation(name); near >= 0) {
+    put_text("; did you mean '");
+    put_text(kOpNames.name(near));
+    put_text("'?");
+  }
+  put_text("\r\n");
+  return false;
+}
 
 bool ScriptReader::error(const char* message, const char* detail) {
   put_text(name_);
@@ -72,18 +147,17 @@ bool ScriptReader::statement(bool execute) {
   const char* name = p_;
   while (!blank(*p_) && !line_end(*p_)) ++p_;
   const std::string_view op_name(name, static_cast<std::size_t>(p_ - name));
-  const int index = doz::driver::find_operation(op_name);
+  const int index = kOpNames.find(op_name);
   if (index < 0) {
     p_ = name;
-    return error("unknown operation");
+    return unknown_operation(op_name);
   }
-  const doz::driver::OpInfo& op = doz::driver::kOperations[static_cast<std::size_t>(index)];
   if (first_op_ < 0) first_op_ = index;
   std::uint16_t words[doz::driver::kMaxOperationWords];
   int w = 0, used = 0, answer = 0;
   const std::uint16_t ds = own_segment();
-  for (int a = 0; a < op.arg_count; ++a) {
-    const ArgKind kind = op.args[a].kind;
+  for (int a = 0; a < kOpNames.arg_count[index]; ++a) {
+    const ArgKind kind = kOpNames.kind[index][a];
     while (blank(*p_)) ++p_;
     if (line_end(*p_)) return error("too few arguments for this operation");
     const char* start = p_;
@@ -112,7 +186,7 @@ bool ScriptReader::statement(bool execute) {
       }
       if (digits == 0 || !(blank(*p_) || line_end(*p_))) {
         p_ = start;
-        return argument_error(a, op.name.data(), op.args[a].name.data(), "an integer");
+        return argument_error(a, kOpNames.name(index), kOpNames.arg_name(index, a), "an integer");
       }
       if (negative ? v > 32768 : v > 65535) {
         p_ = start;
@@ -120,7 +194,7 @@ bool ScriptReader::statement(bool execute) {
       }
       words[w++] = static_cast<std::uint16_t>(negative ? 0 - v : v);
     } else if (doz::driver::is_written(kind)) {
-      if (*p_ != '_') return argument_error(a, op.name.data(), op.args[a].name.data(), "_ or SSSS:OOOO");
+      if (*p_ != '_') return argument_error(a, kOpNames.name(index), kOpNames.arg_name(index, a), "_ or SSSS:OOOO");
       ++p_;
       words[w++] = offset_of(&answers[8 * (answer++ & 3)]);
       words[w++] = ds;
@@ -194,7 +268,7 @@ bool ScriptReader::statement(bool execute) {
         }
         ++p_;
       } else {
-        return argument_error(a, op.name.data(), op.args[a].name.data(),
+        return argument_error(a, kOpNames.name(index), kOpNames.arg_name(index, a),
                               text_kind ? "a \"string\", {bytes} or SSSS:OOOO" : "[words], {bytes} or SSSS:OOOO");
       }
       words[w++] = offset_of(&arena[placed]);
@@ -224,11 +298,11 @@ bool ScriptReader::pass(bool execute) {
 bool ScriptReader::check() { return pass(false); }
 
 int ScriptReader::run() {
-  if (first_op_ != doz::driver::find_operation("open_graphics")) {
+  if (first_op_ != kOpenGraphics) {
     status_word = 0;
     const std::uint16_t ds = own_segment();
     const std::uint16_t words[5] = {offset_of(&segment_word), ds, 1, offset_of(&status_word), ds};
-    call_(doz::driver::find_operation("open_graphics"), words, 5);
+    call_(kOpenGraphics, words, 5);
     if ((status_word & 0xFF) != 0) return status_word & 0xFF;
   }
   pass(true);

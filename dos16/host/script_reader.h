@@ -4,6 +4,7 @@
 // memory. Used by host_main.cpp.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace dozhost {
 
@@ -25,6 +26,8 @@ class ScriptReader {
   bool pass(bool execute);
   bool statement(bool execute);
   bool error(const char* message, const char* detail = nullptr);
+  // "unknown operation 'NAME'", and the operation it most likely meant, if one is close.
+  bool unknown_operation(std::string_view name);
   bool argument_error(int index, const char* op, const char* arg, const char* must);
 
   const char* name_;

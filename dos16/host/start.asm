@@ -1,7 +1,8 @@
 ; The start of the DOS host program dozhost.exe: one segment holds its code, data and
-; stack. Sets the segment registers to it, gives DOS back the memory past the program,
-; calls host_main(prefix segment) and exits with its result. Also the far call into the
-; driver and the built-in demonstration script.
+; stack. Tests the processor first (the program is a 386's), sets the segment registers
+; to it, gives DOS back the memory past the program, calls host_main(prefix segment) and
+; exits with its result. Also the far call into the driver and the built-in
+; demonstration script.
 
 bits 16
 cpu 386
@@ -17,6 +18,39 @@ section .start progbits alloc exec nowrite align=1
 
 global start
 start:
+    ; The usual processor test, in 8086 instructions only, on the stack DOS set up: an
+    ; 8086 keeps bits 12 to 15 of the flags set, a 286 in real mode keeps them clear,
+    ; a 386 lets a program change them. Anything older ends here with status 1.
+    pushf
+    pop bx                             ; the flags as they came
+    mov ax, bx
+    and ah, 0x0F
+    push ax
+    popf
+    pushf
+    pop ax
+    and ah, 0xF0
+    cmp ah, 0xF0
+    je short .older                    ; an 8086: they stayed set
+    mov ax, bx
+    or ah, 0xF0
+    push ax
+    popf
+    pushf
+    pop ax
+    push bx
+    popf                               ; the flags back as they came
+    test ah, 0xF0
+    jnz short .at_least_386            ; a 286 in real mode: they stayed clear
+.older:
+    push cs
+    pop ds
+    mov dx, needs_386
+    mov ah, 0x09
+    int 0x21
+    mov ax, 0x4C01
+    int 0x21
+.at_least_386:
     cld
     mov bx, es                         ; DS and ES hold the program segment prefix
     mov ax, cs
@@ -73,6 +107,8 @@ host_far_call:
     o32 ret
 
 section .rodata progbits alloc noexec nowrite align=1
+needs_386:
+    db "DOZHOST needs a 386 or later", 13, 10, "$"
 host_demo_script:
     incbin DEMO_SCRIPT
     db 0

@@ -15,9 +15,10 @@
 #include <doz/host/picture.h>
 #include <doz/host/session.h>
 
-// The image backend's default driver file (ScreenOptions::driver_file): the CMake package
-// sets it to the installed share/doz/doz.drv (the build tree's doz.drv inside the
-// project); pkg-config, which cannot pass a quoted string, gives the bare path instead.
+// Where the image backend looks last for doz.drv (ScreenOptions::installed_driver_file):
+// the CMake package sets it to the installed share/doz/doz.drv (the build tree's doz.drv
+// inside the project); pkg-config, which cannot pass a quoted string, gives the bare
+// path instead.
 #if !defined(DOZ_INSTALLED_DRIVER_FILE) && defined(DOZ_INSTALLED_DRIVER_PATH)
 #define DOZ_STRINGIZE_(x) #x
 #define DOZ_STRINGIZE(x) DOZ_STRINGIZE_(x)
@@ -36,15 +37,28 @@ enum class Backend : std::uint8_t {
 
 struct ScreenOptions {
   Backend backend = Backend::Native;
-  // The driver file the image backend runs: by default the installed doz.drv.
-  std::string driver_file = DOZ_INSTALLED_DRIVER_FILE;
+  // The driver file the image backend runs. Empty: the first of these that exists, the
+  // file named by the environment variable DOZ_DRIVER, ../share/doz/doz.drv beside the
+  // running program (a program installed in the same prefix as doz, wherever that tree
+  // has moved), and installed_driver_file.
+  std::string driver_file{};
   // Free paragraphs left in the DOS arena once the driver is loaded; unset: all of it.
   std::optional<std::uint16_t> dos_memory = std::nullopt;
+  // The doz.drv of the prefix doz was installed to when this program was built.
+  std::string installed_driver_file = DOZ_INSTALLED_DRIVER_FILE;
 };
 
+// A world point or offset, as the coordinate calls take them.
 struct Point {
   std::int16_t x = 0;
   std::int16_t y = 0;
+};
+
+// A rectangle by two corners, edges included, passed as the table's x1, y1, x2, y2
+// (xmin, ymin, xmax, ymax for set_clip_window).
+struct Rect {
+  Point first;
+  Point second;
 };
 
 // A one-bit bitmap as stored: `height` rows from the top down, each (width + 7) / 8
@@ -183,6 +197,49 @@ class Screen {
   void save_rect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);  // [screen pixels]
   void restore_rect();
   [[nodiscard]] CapturedRows capture_rows(std::uint16_t first, std::uint16_t count);
+
+  // The same calls with points, offsets and rectangles as values (a Point's x and y, a
+  // Rect's two corners, in the order the word-for-word forms take them).
+  void set_clip_window(Rect window) { set_clip_window(window.first.x, window.first.y, window.second.x, window.second.y); }
+  void set_screen_offset(Point at) { set_screen_offset(at.x, at.y); }  // [screen pixels]
+  void set_cursor(bool show, Point at) { set_cursor(show, at.x, at.y); }
+  void thick_arc(Point centre, Point start, Point end, std::int16_t r, std::int16_t w) {
+    thick_arc(centre.x, centre.y, start.x, start.y, end.x, end.y, r, w);
+  }
+  void wide_line(Point from, Point to) { wide_line(from.x, from.y, to.x, to.y); }
+  void wide_line_rel(Point d) { wide_line_rel(d.x, d.y); }
+  void obround(Point at, std::int16_t a, std::int16_t b, bool filled) { obround(at.x, at.y, a, b, filled); }
+  void obround_rel(Point d, std::int16_t a, std::int16_t b, bool filled) { obround_rel(d.x, d.y, a, b, filled); }
+  void styled_line(Point from, Point to) { styled_line(from.x, from.y, to.x, to.y); }
+  void styled_line_rel(Point d) { styled_line_rel(d.x, d.y); }
+  void dot_grid_offset(std::int16_t spacing, Point origin) { dot_grid_offset(spacing, origin.x, origin.y); }
+  void line(Point from, Point to) { line(from.x, from.y, to.x, to.y); }
+  void line_rel(Point d) { line_rel(d.x, d.y); }
+  void move_to(Point at) { move_to(at.x, at.y); }
+  void move_rel(Point d) { move_rel(d.x, d.y); }
+  void draw_bitmap_rel(const Bitmap& bitmap, Point d, BlockTransform transform = BlockTransform::None) {
+    draw_bitmap_rel(bitmap, d.x, d.y, transform);
+  }
+  void bitmap_text_z(std::uint16_t limit, std::string_view text, Point at) { bitmap_text_z(limit, text, at.x, at.y); }
+  void bitmap_text_z_rel(std::uint16_t limit, std::string_view text, Point d) { bitmap_text_z_rel(limit, text, d.x, d.y); }
+  void stroke_text_z(std::uint16_t limit, std::string_view text, Point at, std::int16_t size) {
+    stroke_text_z(limit, text, at.x, at.y, size);
+  }
+  void stroke_text_z_rel(std::uint16_t limit, std::string_view text, Point d, std::int16_t size) {
+    stroke_text_z_rel(limit, text, d.x, d.y, size);
+  }
+  void bitmap_text(std::string_view text, Point at) { bitmap_text(text, at.x, at.y); }
+  void bitmap_text_rel(std::string_view text, Point d) { bitmap_text_rel(text, d.x, d.y); }
+  void stroke_text(std::string_view text, Point at, std::int16_t size) { stroke_text(text, at.x, at.y, size); }
+  void stroke_text_rel(std::string_view text, Point d, std::int16_t size) { stroke_text_rel(text, d.x, d.y, size); }
+  void thick_segment(Point from, Point to, std::int16_t w, SegmentStyle style) {
+    thick_segment(from.x, from.y, to.x, to.y, w, style);
+  }
+  void thick_segment_rel(Point d, std::int16_t w, SegmentStyle style) { thick_segment_rel(d.x, d.y, w, style); }
+  void clear_rect(Rect r) { clear_rect(r.first.x, r.first.y, r.second.x, r.second.y); }
+  void fill_rect(Rect r) { fill_rect(r.first.x, r.first.y, r.second.x, r.second.y); }
+  void invert_rect(Rect r) { invert_rect(r.first.x, r.first.y, r.second.x, r.second.y); }
+  void save_rect(Rect r) { save_rect(r.first.x, r.first.y, r.second.x, r.second.y); }  // [screen pixels]
 
   // The word-level table for experts: the session, its simulated PC and Session::call.
   host::Session& session() { return *session_; }

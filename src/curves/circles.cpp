@@ -5,6 +5,7 @@
 
 #include <doz/curves/thick_segments.h>
 #include <doz/lines/world_lines.h>
+#include <doz/raster/write_mode.h>
 #include "curves/arith.h"
 #include "curves/circle_step.h"
 #include "curves/filled_circle.h"

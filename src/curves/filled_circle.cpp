@@ -4,7 +4,7 @@
 // (on the host its spans are written straight into display memory).
 #include "curves/filled_circle.h"
 
-#include <doz/lines/line_mode.h>
+#include <doz/data/line_mode.h>
 #include <doz/lines/world_lines.h>
 #include "curves/arith.h"
 #include "curves/disc_rows.h"

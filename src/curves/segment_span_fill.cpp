@@ -5,7 +5,7 @@
 // gap). At zoom 1 this is the walk in world units moved by the mapping.
 #include "curves/segment_span_fill.h"
 
-#include <doz/lines/line_mode.h>
+#include <doz/data/line_mode.h>
 #include "curves/arith.h"
 #include "curves/disc_rows.h"
 #include "curves/filled_circle.h"

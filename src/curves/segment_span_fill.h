@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include <doz/data/driver.h>
-#include <doz/state/draw_state.h>
+#include <doz/data/draw_state.h>
 #include "curves/span_table.h"
 
 namespace doz::curves {

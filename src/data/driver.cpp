@@ -1,14 +1,9 @@
 // The driver's data area bound to its PC and its load address.
 #include <doz/data/driver.h>
 
-#include "driver/image.h"
-
 namespace doz {
 
-Driver::Driver(platform::Pc& p, std::uint16_t segment)
-    : pc(&p),
-      fb(p.display()),
-      code_segment(segment),
-      data_segment(static_cast<std::uint16_t>(segment + driver::kImage.code_paragraphs)) {}
+Driver::Driver(platform::Pc& p, std::uint16_t code, std::uint16_t data)
+    : pc(&p), fb(p.display()), code_segment(code), data_segment(data) {}
 
 }  // namespace doz

@@ -1,6 +1,7 @@
 // The switch from table index and word arguments to the typed operations, in line:
 // call_operation (dispatch.cpp) and the real image's entry (dos16/entry.cpp) compile it.
-// Each case decodes exactly the words the table lists and calls the typed operation.
+// Each case, labelled by the operation's name in the table (op_table.h), decodes
+// exactly the words the table lists and calls the typed operation.
 #pragma once
 #include <doz/driver/dispatch.h>
 
@@ -25,7 +26,7 @@
 #include <doz/text/stroke_text.h>
 #include <doz/platform/display.h>
 #include "raster/mode_choice.h"
-#include "raster/world_rect.h"
+#include "state/world_rect.h"
 
 namespace doz::driver {
 
@@ -76,88 +77,88 @@ inline OpResult word(std::uint16_t v) { return result(ResultKind::Word, v, 0); }
   // among the commonest, is set before the switch, without the call through the write
   // mode's routines: its two corners compared as one pair of words each.
   if constexpr (platform::kRoomForFastPaths) {
-    if (index == 44) {
+    if (index == op_index("fill_rect")) {
       std::uint32_t corner1, corner2;
       std::memcpy(&corner1, words, 4);
       std::memcpy(&corner2, words + 2, 4);
       if (corner1 == corner2 && d.state.zoom == 1) {
         const auto x = static_cast<std::int16_t>(words[0]), y = static_cast<std::int16_t>(words[1]);
-        raster::with_write_mode(d, [&](auto op) { raster::world_point<decltype(op)>(d, x, y); });
+        raster::with_write_mode(d, [&](auto op) { state::world_point<decltype(op)>(d, x, y); });
         return none();
       }
     }
   }
   Words a(words);
   switch (index) {
-    case 0: { auto seg = a.far(); auto z = a.u(); auto st = a.far(); return word(open_graphics(d, seg, z, st)); }
-    case 1: close_graphics(d); break;
-    case 2: { auto seg = a.far(); auto z = a.u(); auto st = a.far(); return word(alloc_buffers(d, seg, z, st)); }
-    case 3: free_buffers(d); break;
-    case 4: { auto f = get_work_buffer(d); return result(ResultKind::Far, f.offset, f.segment); }
-    case 5: text::draw_banner(d); break;
-    case 6: { auto c = a.far(); auto r = a.far(); state::get_screen_extent(d, c, r); break; }
-    case 7: return result(ResultKind::Byte, state::get_colour(d), 0);
-    case 8: state::set_colour(d, a.u()); break;
-    case 9: return word(state::get_zoom(d));
-    case 10: state::set_zoom(d, a.u()); break;
-    case 11: { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); state::set_clip_window(d, x1, y1, x2, y2); break; }
-    case 12: { auto x = a.s(); auto y = a.s(); state::set_screen_offset(d, x, y); break; }
-    case 13: { auto show = a.u(); auto x = a.s(); auto y = a.s(); cursor::set_cursor(d, show, x, y); break; }
-    case 14: { auto kind = a.u(); auto size = a.s(); cursor::set_cursor_shape(d, kind, size); break; }
-    case 15: state::push_state(d); break;
-    case 16: state::pop_state(d); break;
-    case 17: {
+    case op_index("open_graphics"): { auto seg = a.far(); auto z = a.u(); auto st = a.far(); return word(open_graphics(d, seg, z, st)); }
+    case op_index("close_graphics"): close_graphics(d); break;
+    case op_index("alloc_buffers"): { auto seg = a.far(); auto z = a.u(); auto st = a.far(); return word(alloc_buffers(d, seg, z, st)); }
+    case op_index("free_buffers"): free_buffers(d); break;
+    case op_index("get_work_buffer"): { auto f = get_work_buffer(d); return result(ResultKind::Far, f.offset, f.segment); }
+    case op_index("draw_banner"): text::draw_banner(d); break;
+    case op_index("get_screen_extent"): { auto c = a.far(); auto r = a.far(); state::get_screen_extent(d, c, r); break; }
+    case op_index("get_colour"): return result(ResultKind::Byte, state::get_colour(d), 0);
+    case op_index("set_colour"): state::set_colour(d, a.u()); break;
+    case op_index("get_zoom"): return word(state::get_zoom(d));
+    case op_index("set_zoom"): state::set_zoom(d, a.u()); break;
+    case op_index("set_clip_window"): { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); state::set_clip_window(d, x1, y1, x2, y2); break; }
+    case op_index("set_screen_offset"): { auto x = a.s(); auto y = a.s(); state::set_screen_offset(d, x, y); break; }
+    case op_index("set_cursor"): { auto show = a.u(); auto x = a.s(); auto y = a.s(); cursor::set_cursor(d, show, x, y); break; }
+    case op_index("set_cursor_shape"): { auto kind = a.u(); auto size = a.s(); cursor::set_cursor_shape(d, kind, size); break; }
+    case op_index("push_state"): state::push_state(d); break;
+    case op_index("pop_state"): state::pop_state(d); break;
+    case op_index("thick_arc"): {
       auto xc = a.s(); auto yc = a.s(); auto xs = a.s(); auto ys = a.s();
       auto xe = a.s(); auto ye = a.s(); auto r = a.s(); auto w = a.s();
       curves::thick_arc(d, xc, yc, xs, ys, xe, ye, r, w);
       break;
     }
-    case 18: { auto p = a.u(); auto q = a.u(); auto r = a.u(); lines::no_op3(d, p, q, r); break; }
-    case 19: { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); lines::wide_line(d, x1, y1, x2, y2); break; }
-    case 20: { auto dx = a.s(); auto dy = a.s(); lines::wide_line_rel(d, dx, dy); break; }
-    case 21: { auto x = a.s(); auto y = a.s(); auto p = a.s(); auto q = a.s(); auto f = a.u(); curves::obround(d, x, y, p, q, f); break; }
-    case 22: { auto x = a.s(); auto y = a.s(); auto p = a.s(); auto q = a.s(); auto f = a.u(); curves::obround_rel(d, x, y, p, q, f); break; }
-    case 23: { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); lines::styled_line(d, x1, y1, x2, y2); break; }
-    case 24: { auto dx = a.s(); auto dy = a.s(); lines::styled_line_rel(d, dx, dy); break; }
-    case 25: lines::dot_grid(d, a.s()); break;
-    case 26: { auto sp = a.s(); auto ox = a.s(); auto oy = a.s(); lines::dot_grid_offset(d, sp, ox, oy); break; }
-    case 27: { auto n = a.s(); auto pts = a.far(); curves::plot_points(d, n, pts); break; }
-    case 28: { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); lines::line(d, x1, y1, x2, y2); break; }
-    case 29: { auto dx = a.s(); auto dy = a.s(); lines::line_rel(d, dx, dy); break; }
-    case 30: { auto x = a.s(); auto y = a.s(); lines::move_to(d, x, y); break; }
-    case 31: { auto dx = a.s(); auto dy = a.s(); lines::move_rel(d, dx, dy); break; }
-    case 32: {
+    case op_index("no_op3"): { auto p = a.u(); auto q = a.u(); auto r = a.u(); lines::no_op3(d, p, q, r); break; }
+    case op_index("wide_line"): { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); lines::wide_line(d, x1, y1, x2, y2); break; }
+    case op_index("wide_line_rel"): { auto dx = a.s(); auto dy = a.s(); lines::wide_line_rel(d, dx, dy); break; }
+    case op_index("obround"): { auto x = a.s(); auto y = a.s(); auto p = a.s(); auto q = a.s(); auto f = a.u(); curves::obround(d, x, y, p, q, f); break; }
+    case op_index("obround_rel"): { auto x = a.s(); auto y = a.s(); auto p = a.s(); auto q = a.s(); auto f = a.u(); curves::obround_rel(d, x, y, p, q, f); break; }
+    case op_index("styled_line"): { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); lines::styled_line(d, x1, y1, x2, y2); break; }
+    case op_index("styled_line_rel"): { auto dx = a.s(); auto dy = a.s(); lines::styled_line_rel(d, dx, dy); break; }
+    case op_index("dot_grid"): lines::dot_grid(d, a.s()); break;
+    case op_index("dot_grid_offset"): { auto sp = a.s(); auto ox = a.s(); auto oy = a.s(); lines::dot_grid_offset(d, sp, ox, oy); break; }
+    case op_index("plot_points"): { auto n = a.s(); auto pts = a.far(); curves::plot_points(d, n, pts); break; }
+    case op_index("line"): { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); lines::line(d, x1, y1, x2, y2); break; }
+    case op_index("line_rel"): { auto dx = a.s(); auto dy = a.s(); lines::line_rel(d, dx, dy); break; }
+    case op_index("move_to"): { auto x = a.s(); auto y = a.s(); lines::move_to(d, x, y); break; }
+    case op_index("move_rel"): { auto dx = a.s(); auto dy = a.s(); lines::move_rel(d, dx, dy); break; }
+    case op_index("draw_bitmap_rel"): {
       auto bm = a.far(); auto h = a.s(); auto w = a.s(); auto dx = a.s(); auto dy = a.s();
       auto p = a.s(); auto q = a.s(); auto t = a.u();
       text::draw_bitmap_rel(d, bm, h, w, dx, dy, p, q, t);
       break;
     }
-    case 33: { auto lim = a.u(); auto s = a.far(); auto x = a.s(); auto y = a.s(); text::bitmap_text_z(d, lim, s, x, y); break; }
-    case 34: { auto lim = a.u(); auto s = a.far(); auto x = a.s(); auto y = a.s(); text::bitmap_text_z_rel(d, lim, s, x, y); break; }
-    case 35: { auto lim = a.u(); auto s = a.far(); auto x = a.s(); auto y = a.s(); auto z = a.s(); text::stroke_text_z(d, lim, s, x, y, z); break; }
-    case 36: { auto lim = a.u(); auto s = a.far(); auto x = a.s(); auto y = a.s(); auto z = a.s(); text::stroke_text_z_rel(d, lim, s, x, y, z); break; }
-    case 37: { auto s = a.far(); auto x = a.s(); auto y = a.s(); text::bitmap_text(d, s, x, y); break; }
-    case 38: { auto s = a.far(); auto x = a.s(); auto y = a.s(); text::bitmap_text_rel(d, s, x, y); break; }
-    case 39: { auto s = a.far(); auto x = a.s(); auto y = a.s(); auto z = a.s(); text::stroke_text(d, s, x, y, z); break; }
-    case 40: { auto s = a.far(); auto x = a.s(); auto y = a.s(); auto z = a.s(); text::stroke_text_rel(d, s, x, y, z); break; }
-    case 41: {
+    case op_index("bitmap_text_z"): { auto lim = a.u(); auto s = a.far(); auto x = a.s(); auto y = a.s(); text::bitmap_text_z(d, lim, s, x, y); break; }
+    case op_index("bitmap_text_z_rel"): { auto lim = a.u(); auto s = a.far(); auto x = a.s(); auto y = a.s(); text::bitmap_text_z_rel(d, lim, s, x, y); break; }
+    case op_index("stroke_text_z"): { auto lim = a.u(); auto s = a.far(); auto x = a.s(); auto y = a.s(); auto z = a.s(); text::stroke_text_z(d, lim, s, x, y, z); break; }
+    case op_index("stroke_text_z_rel"): { auto lim = a.u(); auto s = a.far(); auto x = a.s(); auto y = a.s(); auto z = a.s(); text::stroke_text_z_rel(d, lim, s, x, y, z); break; }
+    case op_index("bitmap_text"): { auto s = a.far(); auto x = a.s(); auto y = a.s(); text::bitmap_text(d, s, x, y); break; }
+    case op_index("bitmap_text_rel"): { auto s = a.far(); auto x = a.s(); auto y = a.s(); text::bitmap_text_rel(d, s, x, y); break; }
+    case op_index("stroke_text"): { auto s = a.far(); auto x = a.s(); auto y = a.s(); auto z = a.s(); text::stroke_text(d, s, x, y, z); break; }
+    case op_index("stroke_text_rel"): { auto s = a.far(); auto x = a.s(); auto y = a.s(); auto z = a.s(); text::stroke_text_rel(d, s, x, y, z); break; }
+    case op_index("thick_segment"): {
       auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); auto w = a.s(); auto st = a.u();
       curves::thick_segment(d, x1, y1, x2, y2, w, st);
       break;
     }
-    case 42: { auto dx = a.s(); auto dy = a.s(); auto w = a.s(); auto st = a.u(); curves::thick_segment_rel(d, dx, dy, w, st); break; }
-    case 43: { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); raster::clear_rect(d, x1, y1, x2, y2); break; }
-    case 44: {
+    case op_index("thick_segment_rel"): { auto dx = a.s(); auto dy = a.s(); auto w = a.s(); auto st = a.u(); curves::thick_segment_rel(d, dx, dy, w, st); break; }
+    case op_index("clear_rect"): { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); raster::clear_rect(d, x1, y1, x2, y2); break; }
+    case op_index("fill_rect"): {
       auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s();
       raster::fill_rect(d, x1, y1, x2, y2);
       break;
     }
-    case 45: { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); raster::invert_rect(d, x1, y1, x2, y2); break; }
-    case 46: case 48: set_xor_mode(d); break;
-    case 47: set_or_mode(d); break;
-    case 49: { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); raster::save_rect(d, x1, y1, x2, y2); break; }
-    case 50: raster::restore_rect(d); break;
-    case 51: { auto first = a.u(); auto count = a.u(); auto desc = a.far(); raster::capture_rows(d, first, count, desc); break; }
+    case op_index("invert_rect"): { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); raster::invert_rect(d, x1, y1, x2, y2); break; }
+    case op_index("set_xor_mode"): case op_index("set_xor_mode", 1): set_xor_mode(d); break;
+    case op_index("set_or_mode"): set_or_mode(d); break;
+    case op_index("save_rect"): { auto x1 = a.s(); auto y1 = a.s(); auto x2 = a.s(); auto y2 = a.s(); raster::save_rect(d, x1, y1, x2, y2); break; }
+    case op_index("restore_rect"): raster::restore_rect(d); break;
+    case op_index("capture_rows"): { auto first = a.u(); auto count = a.u(); auto desc = a.far(); raster::capture_rows(d, first, count, desc); break; }
     default: break;
   }
   return none();

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include <doz/text/identification.h>
+#include <doz/data/identification.h>
 
 namespace doz::driver {
 

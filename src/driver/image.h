@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <doz/data/driver.h>
+#include <doz/data/identification.h>
 #include <doz/driver/op_table.h>
 #include <doz/platform/far.h>
 #include <doz/platform/memory.h>
@@ -52,8 +53,8 @@ struct ImageLayout {
 
 // Entry points are one byte each (a far return on the real target), in table order;
 // index 48 shares the routine of index 46.
-inline constexpr std::uint16_t kSharedXorIndex = 48;
-inline constexpr std::uint16_t kXorIndex = 46;
+inline constexpr std::uint16_t kSharedXorIndex = op_index("set_xor_mode", 1);
+inline constexpr std::uint16_t kXorIndex = op_index("set_xor_mode");
 
 inline constexpr ImageLayout kImage = [] {
   ImageLayout l;

@@ -20,8 +20,6 @@ constexpr std::uint16_t kFirstHandle = 5;
 constexpr std::uint16_t kErrorFileNotFound = 2;
 constexpr std::uint16_t kErrorBadHandle = 6;
 constexpr std::uint16_t kErrorAccessDenied = 5;
-// Only against a program that never ends; the tests' programs end in well under this.
-constexpr std::uint64_t kTimeoutMicroseconds = 120'000'000;
 
 std::string hex(std::uint32_t v, int digits) {
   char s[16];
@@ -49,6 +47,7 @@ struct Machine {
   std::vector<OpenFile> handles;
   std::vector<DosFile> files;  // those given and those found so far
   bool exited = false;
+  bool pushed_flags = false;   // the last instruction was a pushf (an older processor's run)
 
   Machine(platform::Pc& p, const DosRun& r, DosOutcome& o) : pc(p), run(r), out(o), files(r.files) {}
   ~Machine() {
@@ -151,21 +150,30 @@ struct Machine {
     ok(static_cast<std::uint16_t>(h->position));
   }
 
+  // Console output is kept for the caller up to platform::kConsoleLimit bytes; a
+  // program that prints more fails.
+  bool console_room(std::size_t bytes) {
+    if (bytes <= platform::kConsoleLimit - out.output.size()) return true;
+    fail("the program wrote more than 1 MiB to the console");
+    return false;
+  }
+  void print(char c) {
+    if (console_room(1)) out.output += c;
+  }
   void write_console(Far from, std::uint16_t count) {
+    if (!console_room(count)) return;
     for (std::uint16_t i = 0; i < count; ++i) out.output += static_cast<char>(pc.memory().read8(from.plus(i)));
   }
 
   void dos() {
     const std::uint16_t ax = r16(UC_X86_REG_EAX);
     switch (ax >> 8) {
-      case 0x02: out.output += static_cast<char>(r16(UC_X86_REG_EDX) & 0xFF); return;
-      case 0x09:
-        for (std::uint16_t i = 0; i < 0xFFFF; ++i) {
-          const char c = static_cast<char>(pc.memory().read8(ds_dx().plus(i)));
-          if (c == '$') break;
-          out.output += c;
-        }
-        return;
+      case 0x02: return print(static_cast<char>(r16(UC_X86_REG_EDX) & 0xFF));
+      case 0x09: {
+        std::uint16_t n = 0;
+        while (n < 0xFFFF && pc.memory().read8(ds_dx().plus(n)) != '$') ++n;
+        return write_console(ds_dx(), n);
+      }
       case 0x30: set16(UC_X86_REG_EAX, 0x0005); return;  // DOS 5.0
       case 0x3D: return open_file();
       case 0x3E: {
@@ -224,7 +232,7 @@ struct Machine {
       case 0x02:
         pc.bios_set_cursor(static_cast<std::uint8_t>(bx >> 8), static_cast<std::uint8_t>(dx >> 8), static_cast<std::uint8_t>(dx));
         return;
-      case 0x0E: out.output += static_cast<char>(al); return;
+      case 0x0E: return print(static_cast<char>(al));
       default: fail("video BIOS service " + hex(ax >> 8, 2) + "h is not provided");
     }
   }
@@ -240,6 +248,41 @@ struct Machine {
     }
   }
 };
+
+// Before each instruction when the program meets an 8086 or a 286: the flags word the
+// last instruction (a pushf) saved is made what that processor would have saved, and an
+// instruction it does not have stops the run.
+void hook_older_processor(uc_engine* uc, std::uint64_t address, std::uint32_t, void* user) {
+  auto* m = static_cast<Machine*>(user);
+  const bool i8086 = m->run.processor == Processor::i8086;
+  auto& memory = m->pc.memory();
+  if (m->pushed_flags) {
+    m->pushed_flags = false;
+    const std::uint32_t at = (std::uint32_t{m->r16(UC_X86_REG_SS)} << 4) + m->r16(UC_X86_REG_ESP);
+    const std::uint16_t flags = memory.read16(at);
+    memory.write16(at, static_cast<std::uint16_t>(i8086 ? flags | 0xF000 : flags & 0x0FFF));
+  }
+  std::uint8_t code[8] = {};
+  uc_mem_read(uc, address, code, sizeof code);
+  std::size_t i = 0;
+  // Segment overrides, lock and repeat prefixes are the 8086's own.
+  while (i + 1 < sizeof code && (code[i] == 0x26 || code[i] == 0x2E || code[i] == 0x36 || code[i] == 0x3E ||
+                                 code[i] == 0xF0 || code[i] == 0xF2 || code[i] == 0xF3))
+    ++i;
+  const std::uint8_t op = code[i];
+  if (op == 0x9C) m->pushed_flags = true;
+  // Not on a 286: the 386's operand and address sizes, FS and GS, and the 0F opcodes
+  // (the 286's few are for protected mode). Not on an 8086 either: the 186's push
+  // immediate, pusha, popa, bound, imul immediate, ins, outs, shifts by an immediate,
+  // enter and leave.
+  const bool later = op == 0x0F || (op >= 0x64 && op <= 0x67) ||
+                     (i8086 && ((op >= 0x60 && op <= 0x6F) || op == 0xC0 || op == 0xC1 || op == 0xC8 || op == 0xC9));
+  if (later) {
+    char what[64];
+    std::snprintf(what, sizeof what, "instruction %02Xh, which an %s does not have", op, i8086 ? "8086" : "80286");
+    m->fail(what);
+  }
+}
 
 void hook_interrupt(uc_engine*, std::uint32_t number, void* user) { static_cast<Machine*>(user)->interrupt(number); }
 void hook_out(uc_engine*, std::uint32_t port, int size, std::uint32_t value, void* user) {
@@ -295,6 +338,8 @@ DosOutcome run_dos_program(platform::Pc& pc, const MzFile& program, const DosRun
   uc_hook_add(m.uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(hook_out), &m, 1, 0, UC_X86_INS_OUT);
   uc_hook_add(m.uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(hook_in), &m, 1, 0, UC_X86_INS_IN);
   uc_hook_add(m.uc, &h, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(hook_unmapped), &m, 1, 0);
+  if (run.processor != Processor::i386)
+    uc_hook_add(m.uc, &h, UC_HOOK_CODE, reinterpret_cast<void*>(hook_older_processor), &m, 1, 0);
 
   const auto cs = static_cast<std::uint16_t>(load + program.entry_segment);
   const std::uint32_t regs[][2] = {{UC_X86_REG_CS, cs},
@@ -307,9 +352,12 @@ DosOutcome run_dos_program(platform::Pc& pc, const MzFile& program, const DosRun
   for (const auto& r : regs) uc_reg_write(m.uc, static_cast<int>(r[0]), &r[1]);
   const std::uint64_t start = (std::uint64_t{cs} << 4) + program.entry_offset;
   // The end address lies past all memory, so only an exit or a failure ends the run.
-  const uc_err err = uc_emu_start(m.uc, start, platform::kMemorySize + 0x10000, kTimeoutMicroseconds, 0);
+  const uc_err err =
+      uc_emu_start(m.uc, start, platform::kMemorySize + 0x10000, std::uint64_t{run.time_limit_seconds} * 1'000'000, 0);
   if (err != UC_ERR_OK) m.fail(std::string("emulation stopped: ") + uc_strerror(err));
-  if (!m.exited && out.failure.empty()) m.fail("the program did not exit (time limit?)");
+  // Emulation ends without an exit or a failure only at the time limit.
+  if (!m.exited && out.failure.empty())
+    m.fail("the program ran longer than " + std::to_string(run.time_limit_seconds) + " s and was stopped");
   return out;
 }
 

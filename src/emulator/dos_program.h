@@ -21,12 +21,20 @@ struct DosFile {
   std::vector<std::uint8_t> bytes;
 };
 
+// The processor a program meets. unicorn is a 386 and later; an 8086 or a 286 is
+// shown as the usual processor test sees it, through the flags pushf saves (bits 12 to
+// 15 always set on an 8086, always clear on a 286 in real mode), and an instruction
+// that processor does not have ends the run instead of running.
+enum class Processor { i8086, i286, i386 };
+
 struct DosRun {
   std::vector<DosFile> files;   // files the program can open (read only)
   // Asked for a name not among `files`: its bytes, or none when there is no such file.
   std::function<std::optional<std::vector<std::uint8_t>>(const std::string& name)> find_file;
   std::string command_tail;     // what follows the program's name, without the blank
   std::string keys = "\r";      // the keys the program reads, one per wait
+  Processor processor = Processor::i386;
+  unsigned time_limit_seconds = 120;  // a program still running then is stopped
 };
 
 struct DosOutcome {

@@ -164,6 +164,7 @@ struct RealImage::Machine {
       case 0x09:
         pc->dos_print(Far{dx(), static_cast<std::uint16_t>(reg(UC_X86_REG_DS))});
         set16(UC_X86_REG_EAX, static_cast<std::uint16_t>((ax_in & 0xFF00) | '$'));
+        if (pc->console_full()) fail("the image printed more than 1 MiB to the console");
         return;
       case 0x48: {
         const platform::DosAnswer a = pc->dos_allocate(bx());

@@ -2,6 +2,7 @@
 #include "host/input_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@ namespace doz::host {
 namespace {
 
 constexpr std::size_t kPiece = std::size_t{64} << 10;
+constexpr int kFifoWaitMilliseconds = 5000;
 
 std::string too_large(std::uint64_t limit) { return "larger than " + size_text(limit) + ", the most doz reads"; }
 
@@ -27,7 +29,9 @@ std::string size_text(std::uint64_t bytes) {
 std::string read_input(const std::string& path, std::uint64_t limit,
                        const std::function<void(std::string_view)>& sink) {
   const bool standard_input = path == "-";
-  const int fd = standard_input ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting for a writer; a FIFO is then given a few seconds for one to
+  // come (or to have written), and refused without, instead of holding the run for ever.
+  const int fd = standard_input ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::strerror(errno);
   struct Closer {
     int fd;
@@ -39,6 +43,17 @@ std::string read_input(const std::string& path, std::uint64_t limit,
   struct stat st {};
   if (::fstat(fd, &st) != 0) return std::strerror(errno);
   if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!standard_input) {
+    if (S_ISFIFO(st.st_mode)) {
+      pollfd ready{fd, POLLIN, 0};
+      int n;
+      while ((n = ::poll(&ready, 1, kFifoWaitMilliseconds)) < 0 && errno == EINTR) {
+      }
+      if (n == 0) return "a FIFO that no process writes";
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return std::strerror(errno);
+  }
   if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > limit) return too_large(limit);
   const auto piece = std::make_unique<char[]>(kPiece);
   std::uint64_t total = 0;

@@ -43,12 +43,16 @@ std::string operation_listing() {
     for (int a = 0; a < op.arg_count; ++a)
       args += (a ? " " : "") + std::string(op.args[a].name) + kind_suffix(op.args[a].kind);
     if (args.empty()) args = "(none)";
+    // An entry that repeats an earlier name is that entry's routine, not a second one.
+    const int first = driver::find_operation(op.name);
+    char same[48] = "";
+    if (first != i) std::snprintf(same, sizeof same, "  (the same routine as %d)", first);
     char line[256];
-    std::snprintf(line, sizeof line, "%5d  %-19s %5d  %s -> %s\n", i, std::string(op.name).c_str(),
-                  op.word_count(), args.c_str(), result_text(op.result));
+    std::snprintf(line, sizeof line, "%5d  %-19s %5d  %s -> %s%s\n", i, std::string(op.name).c_str(),
+                  op.word_count(), args.c_str(), result_text(op.result), same);
     out += line;
   }
-  out += "Far arguments take two words, offset then segment; 46 and 48 are the same routine.\n";
+  out += "Far arguments take two words, offset then segment.\n";
   return out;
 }
 

@@ -16,11 +16,12 @@ namespace {
 constexpr int kWidth = 720;
 constexpr int kHeight = 348;
 
-std::string write_one(const std::string& path, std::vector<std::uint8_t> bytes) {
-  if (bytes.empty()) return "cannot write " + path + ": the PNG could not be encoded";
+// One file written whole or not at all; a failure throws doz::Error with the reason.
+void write_one(const std::string& path, std::vector<std::uint8_t> bytes) {
+  if (bytes.empty()) throw Error("cannot write " + path + ": the PNG could not be encoded");
   OutputFiles files;
   files.add(path, std::move(bytes));
-  return files.write();
+  if (std::string failure = files.write(); !failure.empty()) throw Error(failure);
 }
 
 }  // namespace
@@ -46,14 +47,6 @@ std::vector<std::uint8_t> pbm_bytes(const std::uint8_t* display) { return pbm_ro
 std::vector<std::uint8_t> raw_bytes(const std::uint8_t* display) {
   return std::vector<std::uint8_t>(display, display + raster::kDisplayBytes);
 }
-
-std::string write_pbm(const std::string& path, const std::uint8_t* display) { return write_one(path, pbm_bytes(display)); }
-
-std::string write_pbm_rows(const std::string& path, const std::vector<std::uint8_t>& rows) {
-  return write_one(path, pbm_rows_bytes(rows));
-}
-
-std::string write_raw(const std::string& path, const std::uint8_t* display) { return write_one(path, raw_bytes(display)); }
 
 namespace {
 
@@ -101,32 +94,20 @@ std::vector<std::uint8_t> pbm_bytes(const platform::ScannedPicture& picture) {
   return out;
 }
 
-std::string write_png(const std::string& path, const platform::ScannedPicture& picture, PngShape shape) {
-  return write_one(path, png_bytes(picture, shape));
-}
-
-std::string write_pbm(const std::string& path, const platform::ScannedPicture& picture) {
-  return write_one(path, pbm_bytes(picture));
-}
-
-std::string write_png(const std::string& path, const std::uint8_t* display, PngShape shape) {
-  return write_one(path, png_bytes(display, shape));
-}
-
 }  // namespace doz::host
 
 namespace doz {
 
-namespace {
-void check(const std::string& failure) {
-  if (!failure.empty()) throw Error(failure);
-}
-}  // namespace
-
 void write_png(const std::string& path, ScreenMemory screen, PngShape shape) {
-  check(host::write_png(path, screen.data(), shape));
+  host::write_one(path, host::png_bytes(screen.data(), shape));
 }
-void write_pbm(const std::string& path, ScreenMemory screen) { check(host::write_pbm(path, screen.data())); }
-void write_raw(const std::string& path, ScreenMemory screen) { check(host::write_raw(path, screen.data())); }
+void write_pbm(const std::string& path, ScreenMemory screen) { host::write_one(path, host::pbm_bytes(screen.data())); }
+void write_raw(const std::string& path, ScreenMemory screen) { host::write_one(path, host::raw_bytes(screen.data())); }
+void write_png(const std::string& path, const platform::ScannedPicture& picture, PngShape shape) {
+  host::write_one(path, host::png_bytes(picture, shape));
+}
+void write_pbm(const std::string& path, const platform::ScannedPicture& picture) {
+  host::write_one(path, host::pbm_bytes(picture));
+}
 
 }  // namespace doz

@@ -20,6 +20,33 @@ using Kind = Literal::Kind;
 constexpr std::uint32_t kLineCapacity =
     (std::uint32_t{HostMemory::kEndSegment} - HostMemory::kFirstSegment) * 16;
 
+// A character of the script as a message shows it: printable ASCII as it is, any other
+// byte (a NUL, a control character, part of a UTF-8 sequence) as \xNN, never raw.
+std::string shown_char(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 0x20 && b < 0x7F) return std::string(1, c);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string("\\x") + kHex[b >> 4] + kHex[b & 15];
+}
+
+// At most this much of a token appears in a message; longer ones end in "...".
+constexpr std::size_t kQuotedBytes = 40;
+
+// A token as a message quotes it: control bytes shown as \xNN, never raw.
+std::string quoted(std::string_view token) {
+  std::size_t n = token.size();
+  if (n > kQuotedBytes) {
+    n = kQuotedBytes;
+    while (n > 0 && (static_cast<unsigned char>(token[n]) & 0xC0) == 0x80) --n;  // not inside a UTF-8 character
+  }
+  std::string out;
+  for (const char c : token.substr(0, n)) {
+    const auto b = static_cast<unsigned char>(c);
+    out += b < 0x20 || b == 0x7F ? shown_char(c) : std::string(1, c);
+  }
+  return n < token.size() ? out + "..." : out;
+}
+
 class LineReader {
  public:
   LineReader(std::string_view text, int line) : s_(text), line_(line) {}
@@ -63,7 +90,7 @@ class LineReader {
       out.kind = Kind::Integer;
       return integer(out.value);
     }
-    return fail(out.column, "unexpected '" + std::string(1, c) + "'");
+    return fail(out.column, "unexpected '" + shown_char(c) + "'");
   }
 
  private:
@@ -130,7 +157,13 @@ class LineReader {
         ++digits;
       }
     }
-    if (digits == 0 || !number_ends(i_)) return fail(col, "bad integer");
+    if (digits == 0 || !number_ends(i_)) {
+      // Quoted as far as it runs: to the blank, comment or bracket that ends it.
+      const auto start = static_cast<std::size_t>(col - 1);
+      std::size_t end = i_;
+      while (!number_ends(end)) ++end;
+      return fail(col, "bad integer '" + quoted(s_.substr(start, end - start)) + "'");
+    }
     if (negative) n = -n;
     if (n < -32768 || n > 65535) return fail(col, "integer out of range -32768..65535");
     out = static_cast<std::uint16_t>(n);
@@ -241,27 +274,25 @@ std::uint32_t placed_size(ArgKind k, const Literal& l) {
   }
 }
 
-// At most this much of a token appears in a message; longer ones end in "...".
-constexpr std::size_t kQuotedBytes = 40;
-
-std::string quoted(std::string_view token) {
-  if (token.size() <= kQuotedBytes) return std::string(token);
-  std::size_t n = kQuotedBytes;
-  while (n > 0 && (static_cast<unsigned char>(token[n]) & 0xC0) == 0x80) --n;  // not inside a UTF-8 character
-  return std::string(token.substr(0, n)) + "...";
+// Letters match without regard to case, so that a name written in capitals is one of
+// the table's at distance 0.
+bool same_letter(char a, char b) {
+  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
 }
 
 // Edits that turn a into b: insertions, deletions, substitutions and swaps of two
 // neighbours, each counting one.
+
 std::size_t edit_distance(std::string_view a, std::string_view b) {
   std::vector<std::size_t> before(b.size() + 1), last(b.size() + 1), row(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) last[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
     row[0] = i;
     for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      const std::size_t cost = same_letter(a[i - 1], b[j - 1]) ? 0 : 1;
       row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + cost});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) row[j] = std::min(row[j], before[j - 2] + 1);
+      if (i > 1 && j > 1 && same_letter(a[i - 1], b[j - 2]) && same_letter(a[i - 2], b[j - 1]))
+        row[j] = std::min(row[j], before[j - 2] + 1);
     }
     before.swap(last);
     last.swap(row);

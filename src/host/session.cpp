@@ -12,7 +12,9 @@ Session::Session(const platform::PcConfig& config, std::uint16_t code_segment,
     : pc_(std::make_unique<platform::Pc>(config)),
       code_segment_(code_segment),
       image_(std::move(image)),
-      driver_(image_ ? nullptr : std::make_unique<Driver>(*pc_, code_segment)),
+      driver_(image_ ? nullptr
+                     : std::make_unique<Driver>(*pc_, code_segment,
+                                                static_cast<std::uint16_t>(code_segment + driver::kImage.code_paragraphs))),
       host_(pc_->memory()) {}
 
 std::unique_ptr<Session> Session::create(const SessionOptions& options, std::string& error) {
@@ -39,8 +41,8 @@ std::unique_ptr<Session> Session::create(const SessionOptions& options) {
   if (options.dos_memory) {
     const std::uint32_t end = image_end + 1 + *options.dos_memory;
     if (end > options.pc.arena_end) {
-      throw Error("--dos-memory: at most " + std::to_string(options.pc.arena_end - image_end - 1) +
-                  " paragraphs are free after the driver is loaded");
+      throw Error("the DOS arena cannot leave " + std::to_string(*options.dos_memory) + " paragraphs free: at most " +
+                  std::to_string(options.pc.arena_end - image_end - 1) + " are free after the driver is loaded");
     }
     config.arena_end = static_cast<std::uint16_t>(end);
   }

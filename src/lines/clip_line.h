@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include <doz/state/draw_state.h>
+#include <doz/data/draw_state.h>
 
 namespace doz::lines {
 

@@ -1,6 +1,6 @@
 // The line routines that honour the write mode, instantiated once for OR and once for
 // XOR; the write-mode switch picks the set.
-#include <doz/lines/line_mode.h>
+#include <doz/data/line_mode.h>
 
 #include <doz/raster/write_mode.h>
 #include "lines/screen_line_paths.h"

@@ -5,7 +5,7 @@
 
 #include <doz/data/driver.h>
 #include <doz/platform/display.h>
-#include <doz/state/draw_state.h>
+#include <doz/data/draw_state.h>
 #include "lines/screen_line.h"
 #include "state/mapping.h"
 

@@ -27,7 +27,9 @@ constexpr std::uint32_t kPrintLimit = 0x10000;
 
 Pc::Pc(const PcConfig& config)
     : dos_(memory_, config.arena_first, config.arena_end),
-      video_{config.video_mode, config.video_page} {}
+      video_{config.video_mode, config.video_page} {
+  trace_.keep(config.keep_trace);
+}
 
 void Pc::dos_print(Far text) {
   std::string printed;
@@ -48,6 +50,10 @@ void Pc::dos_print(Far text) {
     } else shown += c;
   }
   trace_.add("dos 09h print \"" + shown + "\"");
+  if (printed.size() > kConsoleLimit - console_.size()) {
+    printed.resize(kConsoleLimit - console_.size());
+    console_full_ = true;
+  }
   console_ += printed;
 }
 

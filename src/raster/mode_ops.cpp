@@ -1,15 +1,11 @@
-// The raster routines that honour the write mode, instantiated once for OR and once
-// for XOR; the write-mode switch picks the set.
-#include <doz/raster/write_mode.h>
-#include <doz/data/driver.h>
-#include <doz/platform/world_fill.h>
+// The screen routines that honour the write mode, instantiated once for OR and once for
+// XOR: a pixel and a rectangle in screen pixels, each cut to the screen.
+#include "raster/mode_ops.h"
+
 #include "raster/frame_buffer.h"
 #include "raster/span_fill.h"
-#include "raster/world_rect.h"
 
 namespace doz::raster {
-
-namespace {
 
 template <class Op>
 void plot_pixel_with(Driver& d, std::int16_t column, std::int16_t row) {
@@ -22,9 +18,9 @@ void raster_set_with(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x
   if (clip_to_screen(x1, y1, x2, y2)) fill_screen_rect<Op>(d.fb, x1, y1, x2, y2);
 }
 
-}  // namespace
-
-const ModeOps kOrModeOps{plot_pixel_with<OrOp>, raster_set_with<OrOp>, platform::or_world_rect(world_rect<OrOp>)};
-const ModeOps kXorModeOps{plot_pixel_with<XorOp>, raster_set_with<XorOp>, world_rect<XorOp>};
+template void plot_pixel_with<OrOp>(Driver&, std::int16_t, std::int16_t);
+template void plot_pixel_with<XorOp>(Driver&, std::int16_t, std::int16_t);
+template void raster_set_with<OrOp>(Driver&, std::int16_t, std::int16_t, std::int16_t, std::int16_t);
+template void raster_set_with<XorOp>(Driver&, std::int16_t, std::int16_t, std::int16_t, std::int16_t);
 
 }  // namespace doz::raster

@@ -27,4 +27,13 @@ inline void plot_pixel_fast(Driver& d, std::int16_t column, std::int16_t row) {
   byte = static_cast<std::uint8_t>((byte & (static_cast<std::uint8_t>(~mask) | d.fast_plot_keep)) ^ mask);
 }
 
+// Screen pixels, on the screen (column <= 719, row <= 351), unchecked: the pixel's bit
+// combined by Op, its byte found by a full-width sum of the row's offset and the column's
+// byte.
+template <class Op>
+[[gnu::always_inline]] inline void combine_pixel(Driver& d, std::uint32_t column, std::uint32_t row) {
+  const ColumnBits& bits = ColumnBitsTable[column];
+  Op::apply(d.fb[std::uint32_t{RowTable[row]} + bits.byte], bits.mask);
+}
+
 }  // namespace doz::raster

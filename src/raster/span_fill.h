@@ -1,12 +1,13 @@
-// The rectangle walk shared by the three RasterOps: per row a left edge mask, whole
-// bytes, a right edge mask, rows reached by the additive bank step; rows of the whole
-// screen width as one run per bank. Each combining step brings its own way of writing
-// whole bytes. Screen pixels, no clipping: 0 <= x1 <= x2
-// <= 719 and 0 <= y1 <= y2 <= 351.
+// The rectangle walk shared by the three RasterOps and the world rectangles: per row a
+// left edge mask, whole bytes, a right edge mask, rows reached by the additive bank step;
+// rows of the whole screen width as one run per bank. Each combining step brings its own
+// way of writing whole bytes. Screen pixels, no clipping (but clip_to_screen and
+// fill_cut_to_screen): 0 <= x1 <= x2 <= 719 and 0 <= y1 <= y2 <= 351.
 #pragma once
 #include <cstdint>
 #include <cstring>
 
+#include <doz/data/driver.h>
 #include <doz/platform/display.h>
 #include <doz/raster/write_mode.h>
 #include "raster/frame_buffer.h"
@@ -77,7 +78,7 @@ void fill_whole_rows(platform::DisplayByte* fb, std::int16_t y1, std::int16_t y2
   }
 }
 
-// Rows y1 to y2 of columns x1 < x2 (a single column is fill_screen_rect's, world_rect.h).
+// Rows y1 to y2 of columns x1 < x2 (a single column is fill_screen_rect's, below).
 template <class Op>
 void fill_rows(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   if (x1 == 0 && x2 == kLastColumn) {
@@ -101,6 +102,47 @@ inline bool clip_to_screen(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2,
   if (x2 > kLastColumn) x2 = kLastColumn;
   if (y2 > 351) y2 = 351;
   return true;
+}
+
+// A screen rectangle on the screen, x1 <= x2 and y1 <= y2: one column, one row's span or
+// the rows of fill_rows. One routine per combining step, shared by the screen and the
+// world rectangles (the real image's code part has little room).
+template <class Op>
+[[gnu::noinline]] void fill_screen_rect(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                             std::int16_t y2) {
+  if (x1 == x2) {
+    std::uint16_t offset = byte_address(x1, y1);
+    const std::uint8_t mask = BitMasks[x1 & 7];
+    for (int n = y2 - y1 + 1; n > 0; --n) {
+      Op::apply(fb[offset], mask);
+      offset = next_row(offset);
+    }
+    return;
+  }
+  if (y1 == y2) {
+    fill_span<Op>(fb + RowTable[static_cast<std::uint16_t>(y1)], x1, x2);
+    return;
+  }
+  fill_rows<Op>(fb, x1, y1, x2, y2);
+}
+
+// The rare case out of line: a mapped rectangle that reaches off the screen is cut to it.
+template <class Op>
+[[gnu::noinline]] void fill_cut_to_screen(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1,
+                                          std::int16_t x2, std::int16_t y2) {
+  if (clip_to_screen(x1, y1, x2, y2)) fill_screen_rect<Op>(fb, x1, y1, x2, y2);
+}
+
+// Both on the driver's display, for the layers above, which do not name it.
+template <class Op>
+[[gnu::always_inline]] inline void fill_screen_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                                    std::int16_t y2) {
+  fill_screen_rect<Op>(d.fb, x1, y1, x2, y2);
+}
+template <class Op>
+[[gnu::always_inline]] inline void fill_cut_to_screen(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                                      std::int16_t y2) {
+  fill_cut_to_screen<Op>(d.fb, x1, y1, x2, y2);
 }
 
 }  // namespace doz::raster

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 
 #include <doz/driver/op_table.h>
 #include "screen/driver_file.h"
@@ -70,15 +72,40 @@ driver::OpResult call_words(host::Session& s, int index, Words... w) {
   return call(s, index, words);
 }
 
+// The driver file for a screen that names none: the first that exists of $DOZ_DRIVER,
+// ../share/doz/doz.drv beside the running program and the file installed with doz.
+std::string find_driver_file(const ScreenOptions& options) {
+  std::vector<std::string> places;
+  std::string looked;
+  if (const char* named = std::getenv("DOZ_DRIVER"); named && *named) {
+    places.push_back(named);
+    looked += std::string(named) + " (DOZ_DRIVER)";
+  } else {
+    looked += "DOZ_DRIVER (not set)";
+  }
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    places.push_back((program.parent_path() / ".." / "share" / "doz" / "doz.drv").lexically_normal().string());
+    looked += ", " + places.back();
+  }
+  if (!options.installed_driver_file.empty()) {
+    places.push_back(options.installed_driver_file);
+    looked += ", " + places.back();
+  }
+  for (const std::string& place : places)
+    if (std::filesystem::is_regular_file(place, error)) return place;
+  throw Error("the image backend found no doz.drv; it looked at " + looked +
+              " (ScreenOptions::driver_file names one)");
+}
+
 }  // namespace
 
 Screen::Screen(const ScreenOptions& options) : backend_(options.backend) {
   host::SessionOptions so;
   so.dos_memory = options.dos_memory;
   if (backend_ == Backend::Image) {
-    if (options.driver_file.empty())
-      throw Error("the image backend needs a driver file: ScreenOptions::driver_file names none");
-    so.image = screen::open_driver_file(options.driver_file);
+    so.image = screen::open_driver_file(options.driver_file.empty() ? find_driver_file(options) : options.driver_file);
   }
   session_ = host::Session::create(so);
   check_image(*session_);

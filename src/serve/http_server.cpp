@@ -4,6 +4,7 @@
 #include "serve/http_server.h"
 
 #include <fcntl.h>
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -45,6 +46,22 @@ void give_back_memory() {
 #endif
 }
 
+// The peer's address as text; empty for loopback peers, which are not counted.
+std::string peer_address(const sockaddr_storage& peer) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (peer.ss_family == AF_INET) {
+    const auto& a = reinterpret_cast<const sockaddr_in&>(peer);
+    if ((ntohl(a.sin_addr.s_addr) >> 24) == 127) return {};
+    ::inet_ntop(AF_INET, &a.sin_addr, text, sizeof text);
+  } else if (peer.ss_family == AF_INET6) {
+    const auto& a = reinterpret_cast<const sockaddr_in6&>(peer);
+    if (IN6_IS_ADDR_LOOPBACK(&a.sin6_addr)) return {};
+    if (IN6_IS_ADDR_V4MAPPED(&a.sin6_addr) && a.sin6_addr.s6_addr[12] == 127) return {};
+    ::inet_ntop(AF_INET6, &a.sin6_addr, text, sizeof text);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string serialize(const HttpResponse& r, bool head_only) {
@@ -60,8 +77,12 @@ std::string serialize(const HttpResponse& r, bool head_only) {
   return s;
 }
 
-HttpServer::HttpServer(HttpLimits limits, Handler handler, Refusal refusal)
-    : limits_(limits), handler_(std::move(handler)), refusal_(std::move(refusal)), buffer_(kReadPiece) {}
+HttpServer::HttpServer(HttpLimits limits, Handler handler, NeedsWorker needs_worker, Refusal refusal)
+    : limits_(limits),
+      handler_(std::move(handler)),
+      needs_worker_(std::move(needs_worker)),
+      refusal_(std::move(refusal)),
+      buffer_(kReadPiece) {}
 
 HttpServer::~HttpServer() {
   stop();
@@ -145,23 +166,26 @@ void HttpServer::work() {
       jobs_.pop_front();
       ++busy_;
     }
-    std::string bytes;
-    try {
-      bytes = serialize(handler_(job.request), job.request.method == "HEAD");
-    } catch (...) {
-      HttpResponse failed;
-      failed.status = 500;
-      failed.body = "doz serve: the server could not answer this request\n";
-      bytes = serialize(failed, false);
-    }
+    std::string bytes = answer_bytes(job.request);
     job.request = HttpRequest{};
     {
       std::lock_guard lock(mutex_);
-      answers_.push_back({job.fd, std::move(bytes)});
+      answers_.push_back({job.fd, std::move(bytes), job.held});
       --busy_;
     }
     const char byte = 'a';
     [[maybe_unused]] const auto n = ::write(wake_[1], &byte, 1);
+  }
+}
+
+std::string HttpServer::answer_bytes(const HttpRequest& request) {
+  try {
+    return serialize(handler_(request), request.method == "HEAD");
+  } catch (...) {
+    HttpResponse failed;
+    failed.status = 500;
+    failed.body = "doz serve: the server could not answer this request\n";
+    return serialize(failed, false);
   }
 }
 
@@ -172,22 +196,49 @@ void HttpServer::take_answers() {
     ready.swap(answers_);
   }
   for (auto& a : ready) {
+    held_bodies_ -= a.held;
     const auto it = connections_.find(a.fd);
-    if (it != connections_.end()) answer(a.fd, it->second, std::move(a.bytes), true);
+    if (it != connections_.end()) {
+      it->second.held = 0;
+      answer(a.fd, it->second, std::move(a.bytes), true);
+    }
   }
 }
 
 void HttpServer::accept_all() {
   while (connections_.size() < limits_.max_connections) {
-    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    const int fd = ::accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       // Out of descriptors or memory: the connection stays queued; try again shortly.
       if (errno != EAGAIN && errno != EWOULDBLOCK) accept_pause_ = Clock::now() + std::chrono::milliseconds(100);
       return;
     }
+    std::string address;
+    if (limits_.max_per_address > 0) {
+      address = peer_address(peer);
+      // One peer past its share is closed at once: it cannot crowd the others out.
+      if (!address.empty() && per_address_[address] >= limits_.max_per_address) {
+        ::close(fd);
+        continue;
+      }
+      if (!address.empty()) ++per_address_[address];
+    }
     auto [it, added] = connections_.try_emplace(fd, limits_.caps);
-    it->second.deadline = Clock::now() + limits_.request_deadline;
+    const auto now = Clock::now();
+    it->second.deadline = now + limits_.request_deadline;
+    it->second.address = std::move(address);
+  }
+}
+
+void HttpServer::close_connection(int fd, Connection& c) {
+  ::close(fd);
+  held_bodies_ -= c.held;
+  if (!c.address.empty()) {
+    const auto it = per_address_.find(c.address);
+    if (it != per_address_.end() && --it->second == 0) per_address_.erase(it);
   }
 }
 
@@ -204,12 +255,31 @@ void HttpServer::on_readable(int fd, Connection& c) {
       return;
     }
     if (c.phase == Connection::Phase::Lingering) continue;  // what a refused client still sends
-    switch (c.reader.feed(std::string_view(buffer_.data(), static_cast<std::size_t>(n)))) {
+    const RequestReader::State state = c.reader.feed(std::string_view(buffer_.data(), static_cast<std::size_t>(n)));
+    const std::size_t body = c.reader.request().body.size();
+    held_bodies_ += body - c.held;
+    c.held = body;
+    if (state != RequestReader::State::Refused && held_bodies_ > limits_.max_held_bodies) {
+      answer(fd, c, serialize(refusal_(503, c.reader), false), false);
+      return;
+    }
+    switch (state) {
       case RequestReader::State::Done: {
-        c.phase = Connection::Phase::Working;
+        HttpRequest& request = c.reader.request();
+        if (!needs_worker_(request)) {
+          answer(fd, c, answer_bytes(request), true);
+          return;
+        }
         {
           std::lock_guard lock(mutex_);
-          jobs_.push_back({fd, std::move(c.reader.request())});
+          if (jobs_.size() < limits_.max_queued) {
+            jobs_.push_back({fd, std::move(request), c.held});
+            c.phase = Connection::Phase::Working;
+          }
+        }
+        if (c.phase != Connection::Phase::Working) {
+          answer(fd, c, serialize(refusal_(503, c.reader), false), true);
+          return;
         }
         work_ready_.notify_one();
         return;
@@ -233,6 +303,10 @@ void HttpServer::on_readable(int fd, Connection& c) {
 }
 
 void HttpServer::answer(int fd, Connection& c, std::string bytes, bool read_whole) {
+  // The request is answered: its body (if still here) no longer counts as held.
+  held_bodies_ -= c.held;
+  c.held = 0;
+  c.reader.request().body = std::string();
   c.out = std::move(bytes);
   c.sent = 0;
   c.read_whole = read_whole;
@@ -321,7 +395,7 @@ bool HttpServer::run() {
     }
     for (auto it = connections_.begin(); it != connections_.end();) {
       if (it->second.gone) {
-        ::close(it->first);
+        close_connection(it->first, it->second);
         it = connections_.erase(it);
         trimmed = false;
       } else {

@@ -83,25 +83,43 @@ RunOutcome run_script(const RunRequest& request, const Limits& limits) {
   }
   const host::CompiledScript& statements = reader.script();
   std::string error;
-  auto session = host::Session::create(host::SessionOptions{}, error);
+  host::SessionOptions options;
+  options.pc.keep_trace = request.trace;  // kept only when asked for
+  auto session = host::Session::create(options, error);
   if (!session) {
     o.refusal = Refusal::Session;
     o.message = error;
     return finish();
   }
   auto& pc = session->pc();
+  pc.trace().limit(limits.max_answer_part);
   // Standard output as `doz run` writes it: the driver's console text as it appears,
-  // each statement's result line after it.
+  // each statement's result line after it; cut, with a line saying so, at the limit.
+  bool output_cut = false;
+  auto output = [&](std::string_view text) {
+    if (output_cut) return;
+    if (text.size() > limits.max_answer_part - std::min(o.output.size(), limits.max_answer_part)) {
+      o.output.append("output cut here: it passed " + std::to_string(limits.max_answer_part) + " bytes\n");
+      output_cut = true;
+      return;
+    }
+    o.output.append(text);
+  };
   std::size_t console_shown = 0;
   auto flush_console = [&] {
     const std::string& c = pc.console();
-    o.output.append(c, console_shown);
+    output(std::string_view(c).substr(console_shown));
     console_shown = c.size();
   };
   flush_console();
   std::vector<std::string> lines;
   host::Statement st;
   for (auto cursor = statements.cursor(); cursor.next(st);) {
+    if (limits.stop && *limits.stop) {
+      o.refusal = Refusal::TooLong;
+      o.message = "the server stopped before line " + std::to_string(st.line);
+      break;
+    }
     if (o.statements > 0 && Clock::now() - start > limits.max_run_time) {
       o.refusal = Refusal::TooLong;
       o.message = "the script ran longer than " + std::to_string(limits.max_run_time.count()) +
@@ -114,9 +132,9 @@ RunOutcome run_script(const RunRequest& request, const Limits& limits) {
     host::run_statement(*session, st, lines);
     ++o.statements;
     flush_console();
-    for (const auto& l : lines) o.output.append(l).append("\n");
+    for (auto& l : lines) output(l.append("\n"));
   }
-  if (request.trace) o.trace = pc.trace().lines();
+  if (request.trace) o.trace = pc.trace().take_lines();
   o.display.assign(pc.display(), pc.display() + raster::kDisplayBytes);
   const auto& s = session->driver().state;
   o.state = FinalState{s.zoom, s.window, s.offset};
@@ -135,68 +153,44 @@ int http_status(const RunOutcome& outcome) {
 }
 
 std::string answer_json(const RunOutcome& o, const RunRequest& request) {
-  JsonWriter j;
-  j.begin_object();
-  j.key("ok").value(o.refusal == Refusal::None);
-  j.key("refusal").value(refusal_name(o.refusal));
-  j.key("message").value(o.message);
+  Json j;
+  j["ok"] = o.refusal == Refusal::None;
+  j["refusal"] = refusal_name(o.refusal);
+  j["message"] = o.message;
   if (o.error) {
-    j.key("error").begin_object();
-    j.key("line").value(o.error->line);
-    j.key("column").value(o.error->column);
-    j.key("message").value(o.error->message);
-    j.key("text").value(o.message);
-    j.end_object();
+    j["error"] = {{"line", o.error->line}, {"column", o.error->column}, {"message", o.error->message},
+                  {"text", o.message}};
   }
-  j.key("statements").value(o.statements);
-  j.key("elapsed_ms").raw(std::to_string(static_cast<double>(o.elapsed.count()) / 1000.0));
+  j["statements"] = o.statements;
+  j["elapsed_ms"] = static_cast<double>(o.elapsed.count()) / 1000.0;
   if (o.refusal == Refusal::None) {
-    j.key("output").value(o.output);
-    if (request.trace) {
-      j.key("trace").begin_array();
-      for (const auto& line : o.trace) j.value(line);
-      j.end_array();
-    }
+    j["output"] = o.output;
+    if (request.trace) j["trace"] = o.trace;
     const int scale = std::clamp(request.shape.scale, 1, 16);
-    j.key("width").value(720 * scale);
-    j.key("height").value((request.shape.monitor ? 540 : 348) * scale);
-    j.key("png").value(base64(host::png_bytes(o.display.data(), request.shape)));
-    j.key("pbm").value(base64(host::pbm_bytes(o.display.data())));
-    j.key("state").begin_object();
-    j.key("zoom").value(o.state.zoom);
-    j.key("window").begin_object();
-    j.key("xmin").value(o.state.window.xmin);
-    j.key("ymin").value(o.state.window.ymin);
-    j.key("xmax").value(o.state.window.xmax);
-    j.key("ymax").value(o.state.window.ymax);
-    j.end_object();
-    j.key("offset").begin_object();
-    j.key("x").value(o.state.offset.x);
-    j.key("y").value(o.state.offset.y);
-    j.end_object();
-    j.end_object();
+    j["width"] = 720 * scale;
+    j["height"] = (request.shape.monitor ? 540 : 348) * scale;
+    j["png"] = base64(host::png_bytes(o.display.data(), request.shape));
+    j["pbm"] = base64(host::pbm_bytes(o.display.data()));
+    j["state"] = {{"zoom", o.state.zoom},
+                  {"window",
+                   {{"xmin", o.state.window.xmin},
+                    {"ymin", o.state.window.ymin},
+                    {"xmax", o.state.window.xmax},
+                    {"ymax", o.state.window.ymax}}},
+                  {"offset", {{"x", o.state.offset.x}, {"y", o.state.offset.y}}}};
   }
-  j.end_object();
-  return j.text();
+  return json_text(j);
 }
 
 std::string operations_json() {
-  JsonWriter j;
-  j.begin_array();
+  Json list = Json::array();
   for (const auto& op : driver::kOperations) {
-    j.begin_object();
-    j.key("name").value(op.name);
-    j.key("args").begin_array();
-    for (int i = 0; i < op.arg_count; ++i) j.value(op.args[static_cast<std::size_t>(i)].name);
-    j.end_array();
-    j.end_object();
+    Json args = Json::array();
+    for (int i = 0; i < op.arg_count; ++i) args.push_back(std::string(op.args[static_cast<std::size_t>(i)].name));
+    list.push_back({{"name", std::string(op.name)}, {"args", std::move(args)}});
   }
-  j.begin_object();
-  j.key("name").value(host::kInitDriver);
-  j.key("args").begin_array().value("signature").end_array();
-  j.end_object();
-  j.end_array();
-  return j.text();
+  list.push_back({{"name", std::string(host::kInitDriver)}, {"args", Json::array({"signature"})}});
+  return json_text(list);
 }
 
 std::string examples_json() {
@@ -205,17 +199,10 @@ std::string examples_json() {
     const int ra = example_rank(a.name), rb = example_rank(b.name);
     return ra != rb ? ra < rb : a.name < b.name;
   });
-  JsonWriter j;
-  j.begin_array();
-  for (const auto& f : files) {
-    j.begin_object();
-    j.key("name").value(f.name);
-    j.key("title").value(example_title(f.bytes));
-    j.key("text").value(f.bytes);
-    j.end_object();
-  }
-  j.end_array();
-  return j.text();
+  Json list = Json::array();
+  for (const auto& f : files)
+    list.push_back({{"name", std::string(f.name)}, {"title", example_title(f.bytes)}, {"text", std::string(f.bytes)}});
+  return json_text(list);
 }
 
 }  // namespace doz::serve

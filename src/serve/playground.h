@@ -2,6 +2,7 @@
 // runs it, in a fresh Session, within a size and a time limit; and the answer the page
 // gets, as JSON. Called by the server for every request; knows nothing of HTTP.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 #include <doz/host/picture.h>
 #include <doz/host/script.h>
-#include <doz/state/draw_state.h>
+#include <doz/data/draw_state.h>
 
 namespace doz::serve {
 
@@ -22,6 +23,11 @@ inline constexpr std::string_view kScriptName = "script.doz";
 struct Limits {
   std::size_t max_script_bytes = std::size_t{1} << 20;  // 1 MB
   std::chrono::milliseconds max_run_time{2000};          // checked between statements
+  // The most of the output and of the trace an answer carries, each [bytes]; past it
+  // one last line says that the rest was left out.
+  std::size_t max_answer_part = std::size_t{1} << 20;
+  // When set and true, a run stops before its next statement (the server is stopping).
+  const std::atomic<bool>* stop = nullptr;
 };
 
 struct RunRequest {

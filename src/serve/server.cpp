@@ -3,7 +3,9 @@
 // each whole request to a worker, each run in its own Session. Nothing here touches
 // the file system.
 #include <pthread.h>
+#include <sys/resource.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -11,6 +13,7 @@
 
 #include "serve/embedded_files.h"
 #include "serve/http_server.h"
+#include "serve/gerber_upload.h"
 #include "serve/json.h"
 #include "serve/serve_command.h"
 #include "serve/serve_options.h"
@@ -49,7 +52,7 @@ constexpr const char* kPagePolicy =
     "default-src 'self'; img-src 'self' data: blob:; object-src 'none'; base-uri 'none'; frame-ancestors 'none'";
 
 std::string refusal_json(const char* refusal, const std::string& message) {
-  return "{\"ok\":false,\"refusal\":\"" + std::string(refusal) + "\",\"message\":" + json_string(message) + "}";
+  return json_text(Json{{"ok", false}, {"refusal", refusal}, {"message", message}});
 }
 
 HttpResponse json_response(int status, std::string body) {
@@ -61,11 +64,34 @@ HttpResponse json_response(int status, std::string body) {
   return r;
 }
 
+// Plain text; the browser must not guess another type from it (a 404 shows the path
+// it was asked for).
 HttpResponse text_response(int status, std::string body) {
   HttpResponse r;
   r.status = status;
+  r.headers.emplace_back("X-Content-Type-Options", "nosniff");
   r.body = std::move(body);
   return r;
+}
+
+// Connections open at once from one peer, when listening beyond loopback.
+constexpr std::size_t kMostPerAddress = 32;
+// How long a stop signal waits for the workers [milliseconds].
+constexpr int kStopMilliseconds = 1500;
+
+// The connections the descriptor limit leaves room for, at most `wanted`: the soft
+// limit is raised to the hard one first.
+std::size_t connection_room(std::size_t wanted) {
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return std::min<std::size_t>(wanted, 128);
+  if (files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+    ::getrlimit(RLIMIT_NOFILE, &files);
+  }
+  constexpr rlim_t kReserved = 64;  // the listener, the wake-up pipe, standard streams, files
+  if (files.rlim_cur == RLIM_INFINITY) return wanted;
+  return files.rlim_cur > kReserved * 2 ? std::min<std::size_t>(wanted, files.rlim_cur - kReserved) : 64;
 }
 
 std::string url_host(const std::string& host) {
@@ -81,9 +107,10 @@ bool request_allowed(const HttpRequest& req, const ServeOptions& options, int po
   const std::string* host_header = req.header("host");
   const std::string host = host_header ? *host_header : std::string();
   if (is_loopback(options.host)) {
+    // On the default port a browser leaves the port out of Host.
     const std::string p = ":" + std::to_string(port);
-    if (host != "127.0.0.1" + p && host != "localhost" + p && host != "[::1]" + p &&
-        host != url_host(options.host) + p) {
+    auto named = [&](const std::string& name) { return host == name + p || (port == 80 && host == name); };
+    if (!named("127.0.0.1") && !named("localhost") && !named("[::1]") && !named(url_host(options.host))) {
       why = "doz serve answers only requests addressed to this machine (Host: " + host + ")";
       return false;
     }
@@ -94,6 +121,13 @@ bool request_allowed(const HttpRequest& req, const ServeOptions& options, int po
     return false;
   }
   return true;
+}
+
+// How many times the request has the header `lower_name`.
+std::size_t header_count(const HttpRequest& req, std::string_view lower_name) {
+  std::size_t n = 0;
+  for (const auto& [name, value] : req.headers) n += name == lower_name;
+  return n;
 }
 
 // POST /run: the body is the script, byte for byte, whatever Content-Type it came with
@@ -120,7 +154,16 @@ int run_server(const ServeOptions& options) {
   const auto files = resources();
   int port = options.port;
 
-  auto handle = [&files, &options, &port](const HttpRequest& req) {
+  Limits run_limits = options.limits;
+  std::atomic<bool> stopping{false};
+  run_limits.stop = &stopping;
+  auto handle = [&files, &options, &port, &run_limits](const HttpRequest& req) {
+    // Two Host or Origin headers could be read differently by the checks below and by
+    // a proxy on the way.
+    for (const char* name : {"host", "origin"})
+      if (header_count(req, name) > 1)
+        return text_response(400, std::string("doz serve: more than one ") + (name[0] == 'h' ? "Host" : "Origin") +
+                                      " header\n");
     if (std::string why; !request_allowed(req, options, port, why)) return json_response(403, refusal_json("origin", why));
     if (req.method == "GET" || req.method == "HEAD") {
       const auto it = files.find(req.path);
@@ -133,7 +176,8 @@ int run_server(const ServeOptions& options) {
       return r;
     }
     if (req.method == "POST") {
-      if (req.path == "/run") return run(req, options.limits);
+      if (req.path == "/run") return run(req, run_limits);
+      if (req.path == "/gerber") return json_response(200, gerber_json(req.param("name").value_or(""), req.body));
       return text_response(404, "no such endpoint: " + req.path + "\n");
     }
     HttpResponse r = text_response(405, "doz serve answers GET, HEAD and POST, not " + req.method + "\n");
@@ -145,7 +189,19 @@ int run_server(const ServeOptions& options) {
   HttpLimits limits;
   limits.caps.max_body = options.limits.max_script_bytes;
   limits.workers = std::max(8u, std::thread::hardware_concurrency());
+  limits.max_connections = connection_room(limits.max_connections);
+  if (!is_loopback(options.host)) limits.max_per_address = kMostPerAddress;
+  // Only a script run or a Gerber file's conversion needs a worker; the page's files and
+  // the small JSON are answered at once, whatever the workers are doing.
+  auto needs_worker = [](const HttpRequest& req) {
+    return req.method == "POST" && (req.path == "/run" || req.path == "/gerber");
+  };
   auto refuse = [&options, &limits](int status, const RequestReader& reader) {
+    if (status == 503) {
+      HttpResponse r = json_response(503, refusal_json("busy", "doz serve is running as many scripts as it can take; try again shortly"));
+      r.headers.emplace_back("Retry-After", "1");
+      return r;
+    }
     if (status == 413) {
       RunOutcome o;
       o.refusal = Refusal::TooLarge;
@@ -166,7 +222,7 @@ int run_server(const ServeOptions& options) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
-  HttpServer server(limits, handle, refuse);
+  HttpServer server(limits, handle, needs_worker, refuse);
   if (std::string error; !server.listen(options.host, options.port, error)) {
     std::fprintf(stderr, "doz: %s (see --port)\n", error.c_str());
     return 1;
@@ -181,12 +237,25 @@ int run_server(const ServeOptions& options) {
               port);
   std::fflush(stdout);
 
-  std::thread watcher([&server, &stop_signals] {
+  // A stop signal ends the scripts running at their next statement and stops the server;
+  // should it still not have ended shortly after, the process ends without it.
+  std::atomic<bool> served_all{false};
+  std::thread watcher([&server, &stop_signals, &stopping, &served_all] {
     int signal = 0;
     sigwait(&stop_signals, &signal);
+    if (served_all) return;
+    stopping = true;
     server.stop();
+    for (int waited = 0; waited < kStopMilliseconds / 10 && !served_all; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!served_all) {
+      std::printf("doz serve: stopped without waiting for its workers\n");
+      std::fflush(stdout);
+      std::_Exit(0);
+    }
   });
   const bool served = server.run();
+  served_all = true;
   pthread_kill(watcher.native_handle(), SIGTERM);  // wakes the watcher if no signal came
   watcher.join();
   std::printf("doz serve: stopped\n");

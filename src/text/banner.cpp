@@ -2,8 +2,8 @@
 // the screen, in screen pixels, whatever the drawing state.
 #include <doz/text/banner.h>
 
-#include <doz/text/identification.h>
-#include <doz/text/text_mode.h>
+#include <doz/data/identification.h>
+#include <doz/data/text_mode.h>
 
 namespace doz::text {
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include <doz/text/text_mode.h>
+#include <doz/data/text_mode.h>
 #include "state/mapping.h"
 #include "text/text_buffer.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include <doz/platform/far.h>
-#include <doz/text/text_mode.h>
+#include <doz/data/text_mode.h>
 
 namespace doz::text {
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 
+#include "serve/gerber_upload.h"
 #include "serve/playground.h"
 
 namespace {
@@ -37,6 +38,13 @@ EMSCRIPTEN_KEEPALIVE const char* doz_run(const char* script, std::size_t length,
 // What GET /ops.json and GET /examples.json answer.
 EMSCRIPTEN_KEEPALIVE const char* doz_operations() {
   answer = doz::serve::operations_json();
+  return answer.c_str();
+}
+
+// A Gerber or drill file of `length` bytes at `bytes`, named `name`, converted as POST
+// /gerber converts it.
+EMSCRIPTEN_KEEPALIVE const char* doz_gerber(const char* name, const char* bytes, std::size_t length) {
+  answer = doz::serve::gerber_json(name, std::string_view(bytes, length));
   return answer.c_str();
 }
 

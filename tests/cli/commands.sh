@@ -6,12 +6,19 @@
 "$doz" ops > "$tmp/ops"
 [ "$(grep -cE '^ +[0-9]+  ' "$tmp/ops")" -eq 52 ] || fail "ops lists 52 operations"
 grep -qE '^ +0  open_graphics +5  segment:word-out max_zoom status:status-out -> word$' "$tmp/ops" || fail "ops line 0"
-grep -qE '^ +48  set_xor_mode +0  \(none\) -> -$' "$tmp/ops" || fail "ops line 48"
+grep -qE '^ +48  set_xor_mode +0  \(none\) -> -  \(the same routine as 46\)$' "$tmp/ops" || fail "ops line 48"
+[ "$(grep -c 'the same routine' "$tmp/ops")" -eq 1 ] || fail "ops marks only 48 as another's routine"
 
 "$doz" demo --print | cmp - "$src/examples/demo.doz" || fail "embedded demonstration differs from examples/demo.doz"
-# A bare doz wrote demo.png into whatever folder it was started in; it prints the usage.
-(cd "$tmp" && "$doz" > "$tmp/bare") || fail "doz alone failed"
-grep -q 'usage: doz run SCRIPT' "$tmp/bare" && [ ! -e "$tmp/demo.png" ] || fail "doz alone: $(cat "$tmp/bare")"
+# A bare doz wrote demo.png into whatever folder it was started in; it prints the usage
+# on standard error and exits 2, as any other wrong command line does.
+set +e
+(cd "$tmp" && "$doz" > "$tmp/bare.out" 2> "$tmp/bare")
+status=$?
+set -e
+[ "$status" -eq 2 ] || fail "doz alone exited $status"
+grep -q 'usage: doz run SCRIPT' "$tmp/bare" && [ ! -s "$tmp/bare.out" ] && [ ! -e "$tmp/demo.png" ] ||
+  fail "doz alone: $(cat "$tmp/bare.out" "$tmp/bare")"
 for v in --version version; do
   "$doz" $v | grep -qxE 'doz [0-9]+\.[0-9]+\.[0-9]+' || fail "doz $v"
 done

@@ -37,6 +37,15 @@ wait || true
 head -c $((2 * 1024 * 1024)) /dev/zero > "$tmp/pipe.drv" 2> /dev/null &
 expect_unreadable "$tmp/pipe.drv" "larger than 1 MiB, the most doz reads" run "$tmp/good.doz" --image "$tmp/pipe.drv"
 wait || true
+# A FIFO that no process writes (as a script, an image or a file of doz dos) is refused
+# after a few seconds; opening it once waited for a writer for ever.
+mkfifo "$tmp/silent.doz"
+set +e
+timeout 20 "$doz" run "$tmp/silent.doz" > /dev/null 2> "$tmp/err"
+status=$?
+set -e
+[ "$status" -eq 1 ] && [ "$(cat "$tmp/err")" = "doz: cannot read $tmp/silent.doz: a FIFO that no process writes" ] ||
+  fail "a FIFO without a writer: status $status, '$(cat "$tmp/err")'"
 # A regular file over the limit is refused without being read.
 truncate -s $((256 * 1024 * 1024 + 1)) "$tmp/sparse.doz"
 expect_unreadable "$tmp/sparse.doz" "larger than 256 MiB, the most doz reads" run "$tmp/sparse.doz"

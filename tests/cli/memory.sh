@@ -1,7 +1,8 @@
 # The peak memory of doz run stays within twice the script's size plus a few MB,
 # however the script is shaped: a million short statements, or one line as long as a
 # line may be. (The reader held about 19 times a script of short lines, and some 45
-# bytes for each argument of a long line.) Needs /usr/bin/time; not in the sanitizer
+# bytes for each argument of a long line; and the trace of every DOS, BIOS and port
+# call was kept without --trace, some 55 times a script of open/close pairs.) Needs /usr/bin/time; not in the sanitizer
 # build, whose allocator keeps freed memory on purpose.
 . "$(dirname "$0")/lib/common.sh"
 if [ -n "${DOZ_SANITIZED:-}" ] || [ ! -x /usr/bin/time ]; then
@@ -31,4 +32,9 @@ within "one long statement" "$tmp/long.doz"
 # Far past it: refused for its length, without being held.
 awk 'BEGIN { printf "fill_rect"; for (i = 0; i < 10000000; i++) printf " 1"; print "" }' > "$tmp/huge.doz"
 within "one huge statement" "$tmp/huge.doz"
+# Calls that each leave many trace lines, without --trace and with it (echoed, not kept).
+awk 'BEGIN { for (i = 0; i < 50000; i++) printf "open_graphics _ 1 _\nclose_graphics\n" }' > "$tmp/pairs.doz"
+within "open/close pairs" "$tmp/pairs.doz"
+/usr/bin/time -f '%M' -o "$tmp/peak" "$doz" run "$tmp/pairs.doz" --trace > /dev/null 2>&1 || true
+[ "$(tail -n 1 "$tmp/peak")" -le $((base + 2 * 1750 + 8 * 1024)) ] || fail "open/close pairs with --trace: peak $(tail -n 1 "$tmp/peak") KB"
 echo ok

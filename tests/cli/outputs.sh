@@ -73,6 +73,33 @@ for command in ops "demo --print" help version; do
   if "$doz" $command > /dev/full 2> /dev/null; then fail "doz $command on a full standard output succeeded"; fi
 done
 
+# A file that cannot be replaced (immutable, where chattr works here): the run fails
+# and every output keeps what it held; keep.png was once deleted by the undo.
+echo before > "$tmp/keep.png"
+echo locked > "$tmp/locked.pbm"
+if chattr +i "$tmp/locked.pbm" 2> /dev/null; then
+  set +e
+  "$doz" run "$tmp/s.doz" --png "$tmp/keep.png" --pbm "$tmp/locked.pbm" > /dev/null 2> "$tmp/err"
+  status=$?
+  set -e
+  chattr -i "$tmp/locked.pbm"
+  [ "$status" -eq 1 ] || fail "an immutable output: status $status"
+  [ "$(cat "$tmp/keep.png")" = before ] || fail "a failed run did not leave keep.png as it was"
+  [ "$(cat "$tmp/locked.pbm")" = locked ] || fail "the immutable file changed"
+fi
+# One file through two spellings, or through a symlink: refused before the run.
+ln -s keep.png "$tmp/keep-link.png"
+for other in "$tmp/./keep.png" "$tmp/d/../keep.png" "$tmp/keep-link.png"; do
+  set +e
+  "$doz" run "$tmp/s.doz" --png "$tmp/keep.png" --pbm "$other" > /dev/null 2> "$tmp/err"
+  status=$?
+  set -e
+  [ "$status" -eq 2 ] && grep -q 'are the same file, named by both --png and --pbm' "$tmp/err" ||
+    fail "--png keep.png --pbm $other: status $status, '$(cat "$tmp/err")'"
+  [ "$(cat "$tmp/keep.png")" = before ] || fail "--pbm $other wrote over keep.png"
+done
+rm "$tmp/keep-link.png"
+
 # A planted temporary name (a symlink where the old temporary file went) does not
 # redirect the write.
 echo victim > "$tmp/victim"
@@ -80,5 +107,5 @@ ln -s "$tmp/victim" "$tmp/p.pbm.doz-tmp"
 run_ok --pbm "$tmp/p.pbm"
 [ "$(cat "$tmp/victim")" = victim ] || fail "the write went through a planted symlink"
 cmp -s "$tmp/p.pbm" "$tmp/want.pbm" || fail "p.pbm"
-ls "$tmp" "$tmp/d" | grep -v '^p.pbm.doz-tmp$' | grep -q 'doz-tmp' && fail "a temporary file was left behind"
+ls "$tmp" "$tmp/d" | grep -v '^p.pbm.doz-tmp$' | grep -q 'doz-tmp\|doz-old' && fail "a temporary file was left behind"
 echo ok

@@ -31,6 +31,26 @@ printf 'fill_rect 10 10 200 100\n' > "$tmp/box.doz"
 printf 'open_graphics _ 1 _\nfill_rect 10 10 200 100\n' | "$doz" run - --png "$tmp/box_native.png" > /dev/null
 (cd "$tmp" && "$doz" dos "$host" BOX.DOZ --png "$tmp/box.png") || fail "doz dos with a script"
 cmp -s "$tmp/box_native.png" "$tmp/box.png" || fail "the DOS host program's script differs"
+# DOS names have no case, either way: a name in lower case finds a file in capitals, and
+# one in mixed case a file in another mix (board2.doz once missed BOARD2.DOZ).
+mkdir "$tmp/names"
+cp "$tmp/box.doz" "$tmp/names/BOARD2.DOZ"
+cp "$tmp/box.doz" "$tmp/names/Mixed.Doz"
+for name in board2.doz Board2.Doz mIXED.dOZ; do
+  (cd "$tmp/names" && "$doz" dos "$host" "$name" --png "$tmp/names/shot.png") || fail "doz dos did not find $name"
+  cmp -s "$tmp/box_native.png" "$tmp/names/shot.png" || fail "doz dos $name drew something else"
+done
+# A program that ends before waiting for a key takes no picture: doz says so, writes no
+# file and ends with the program's own status (2 for a script it refused), not 1.
+printf 'fill_rect 1 2 3\n' > "$tmp/names/bad.doz"
+set +e
+(cd "$tmp/names" && "$doz" dos "$host" BAD.DOZ --png "$tmp/names/bad.png" > "$tmp/out" 2> "$tmp/err")
+status=$?
+set -e
+[ "$status" -eq 2 ] && [ ! -e "$tmp/names/bad.png" ] || fail "dos of a refused script: status $status"
+grep -q '^BAD.DOZ:1:16: error: ' "$tmp/out" || fail "dos of a refused script printed: $(cat "$tmp/out")"
+grep -qx "doz: $host ended with status 2 without waiting for a key: no picture was taken" "$tmp/err" ||
+  fail "dos of a refused script: $(cat "$tmp/err")"
 # Its outputs go through doz run's writer: '-' and --png=FILE work, what the program
 # prints moves to standard error beside a picture on standard output, and a run that
 # cannot write one output leaves none (the PNG was once kept when the PBM failed).

@@ -44,7 +44,7 @@ expect_error integer-for-string $'bitmap_text 5 0 0\n' 1 13 "argument 1 of 'bitm
 expect_error integer-for-written-word $'get_screen_extent 0 _\n' 1 19 "must be '_' or a far address"
 expect_error out-of-range $'set_zoom 65536\n' 1 10 "integer out of range"
 expect_error too-negative $'move_to -32769 0\n' 1 9 "integer out of range"
-expect_error bad-integer $'move_to 12ab 0\n' 1 9 "bad integer"
+expect_error bad-integer $'move_to 12ab 0\n' 1 9 "bad integer '12ab'"
 expect_error unterminated-string $'bitmap_text "abc 1 2\n' 1 13 "unterminated string"
 expect_error bad-escape $'bitmap_text "a\\q" 1 2\n' 1 15 "bad escape"
 expect_error unterminated-bytes $'draw_bitmap_rel {FF 1 1 0 0 0 0 0\n' 1 17 "unterminated byte list"
@@ -59,9 +59,10 @@ expect_error error-after-comments $'# a comment\n\n   # another\nset_colour 1 # 
 expect_error no-final-newline $'set_colour 1\nset_colour "1"' 2 12 "must be an integer"
 # Every bad number is pointed at its first character ("1.5" was pointed at the dot).
 expect_error decimal-point $'move_to 1.5 0\n' 1 9 "bad integer"
-expect_error number-suffix $'move_to 1x 0\n' 1 9 "bad integer"
+expect_error number-suffix $'move_to 1x 0\n' 1 9 "bad integer '1x'"
 expect_error exponent $'move_to 1e5 0\n' 1 9 "bad integer"
 expect_error near-name $'fill_rec 1 2 3 4\n' 1 1 "unknown operation 'fill_rec'; did you mean 'fill_rect'?"
+expect_error capital-name $'FILL_RECT 1 2 3 4\n' 1 1 "unknown operation 'FILL_RECT'; did you mean 'fill_rect'?"
 expect_error byte-order-mark-then-mistake $'\xEF\xBB\xBFfill_rect 1 2 3\n' 1 1 "'fill_rect' takes 4 arguments"
 expect_error long-token "$(printf 'z%.0s' $(seq 5000)) 1"$'\n' 1 1 "unknown operation '$(printf 'z%.0s' $(seq 40))...'"
 [ "$(wc -c < "$work/stderr")" -lt 200 ] || fail "long-token: the error line quotes the whole token"
@@ -97,7 +98,7 @@ printf 'open_graphics _ 1 _\n' > "$work/good.doz"
 "$doz" run "$work/good.doz" --dos-memory 65535 --png "$work/big.png" > "$work/stdout" 2> "$work/stderr"
 rc=$?
 [ "$rc" -eq 1 ] || fail "dos-memory too large: exit status $rc, want 1"
-grep -q '^doz: --dos-memory: at most' "$work/stderr" || fail "dos-memory too large: got '$(cat "$work/stderr")'"
+grep -q '^doz: --dos-memory: the DOS arena cannot leave 65535 paragraphs free: at most [0-9]* are free' "$work/stderr" || fail "dos-memory too large: got '$(cat "$work/stderr")'"
 [ -e "$work/big.png" ] && fail "dos-memory too large: wrote a picture"
 
 # An output that cannot be written fails with a message and leaves nothing behind.
@@ -111,6 +112,16 @@ grep -q '^doz: ' "$work/stderr" || fail "unwritable output: got '$(cat "$work/st
   || fail "good script: exit status $?"
 for f in ok.png ok.pbm ok.raw; do [ -s "$work/$f" ] || fail "good script: no $f"; done
 ls "$work" | grep -q 'doz-tmp' && fail "a temporary file was left behind"
+
+# A NUL or another control byte is shown escaped, never raw: the message was cut at a
+# NUL, and an escape byte reached the terminal as it stood.
+printf 'fill_rect 1 2 \0003 4\n' > "$work/nul.doz"
+printf 'fill_rect 1 2 \0333 4\n' > "$work/escape.doz"
+for name in nul:x00 escape:x1B; do
+  "$doz" run "$work/${name%%:*}.doz" > /dev/null 2> "$work/stderr"
+  [ "$(cat "$work/stderr")" = "$work/${name%%:*}.doz:1:15: error: unexpected '\\${name#*:}'" ] ||
+    fail "${name%%:*}: got '$(od -c "$work/stderr" | head -n 3)'"
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2

@@ -76,7 +76,7 @@ TEST(Arrow, RemovingRestoresEveryByte) {
       ASSERT_EQ(rig.fb()[at], before[at]) << "row " << y << " byte " << b << " is outside the arrow";
     }
   cursor::set_cursor(rig.d(), 0, 0, 0);
-  EXPECT_EQ(screen(rig), before);
+  EXPECT_TRUE(testing::same_screen(screen(rig), before));
 
   std::mt19937 rng(2);
   for (int i = 0; i < 200; ++i) {
@@ -85,7 +85,7 @@ TEST(Arrow, RemovingRestoresEveryByte) {
     cursor::set_cursor(rig.d(), 1, x, y);
     cursor::set_cursor(rig.d(), 1, static_cast<std::int16_t>(719 - x), static_cast<std::int16_t>(347 - y));
     cursor::set_cursor(rig.d(), 0, 0, 0);
-    ASSERT_EQ(screen(rig), before) << "after an arrow at " << x << ", " << y;
+    ASSERT_TRUE(testing::same_screen(screen(rig), before)) << "after an arrow at " << x << ", " << y;
   }
 }
 
@@ -155,7 +155,7 @@ TEST(Arrow, OneImageAtATimeAndDrawingUnderItIsLost) {
   cursor::set_cursor(rig.d(), 0, 0, 0);
   const auto clear = screen(rig);
   cursor::set_cursor(rig.d(), 0, 5, 5);  // already hidden
-  EXPECT_EQ(screen(rig), clear);
+  EXPECT_TRUE(testing::same_screen(screen(rig), clear));
 
   cursor::set_cursor(rig.d(), 1, 200, 100);
   raster::fill_rect(rig.d(), 196, 98, 211, 116);  // over the arrow and around it
@@ -179,7 +179,7 @@ TEST(Crosshair, TwoBarsWithAGapAtTheCentre) {
       ASSERT_EQ(testing::pixel(rig.fb(), x, y), was != inverted) << x << ", " << y;
     }
   cursor::set_cursor(rig.d(), 0, 0, 0);
-  EXPECT_EQ(screen(rig), before);
+  EXPECT_TRUE(testing::same_screen(screen(rig), before));
 }
 
 TEST(Crosshair, SizeZeroAndShapeChanges) {
@@ -211,14 +211,14 @@ TEST(Crosshair, ShapeChangeOverAShownArrowRestoresItsBackground) {
   cursor::set_cursor(rig.d(), 1, 103, 20);
   ASSERT_NE(screen(rig), before);
   cursor::set_cursor_shape(rig.d(), 1, 5);
-  EXPECT_EQ(screen(rig), before);
+  EXPECT_TRUE(testing::same_screen(screen(rig), before));
   EXPECT_EQ(rig.d().cursor.visible, 0);
   cursor::set_cursor(rig.d(), 1, 200, 100);  // two bars of 11 pixels, the centre flipped twice
   int flipped = 0;
   for (int i = 0; i < 0x8000; ++i) flipped += __builtin_popcount(static_cast<unsigned>(rig.fb()[i] ^ before[i]));
   EXPECT_EQ(flipped, 20);
   cursor::set_cursor(rig.d(), 0, 0, 0);
-  EXPECT_EQ(screen(rig), before);
+  EXPECT_TRUE(testing::same_screen(screen(rig), before));
 }
 
 // Regression: a bar end formed in 16 bits wrapped round near the edge of the world, so
@@ -261,7 +261,7 @@ TEST(Cursor, AnyArgumentsLeaveTheScreenAsItWas) {
     }
     rig.call(13, {0, 0, 0});
     EXPECT_EQ(guard.stray_write(), std::nullopt) << "round " << round;
-    EXPECT_EQ(screen(rig), before) << "round " << round;
+    EXPECT_TRUE(testing::same_screen(screen(rig), before)) << "round " << round;
   }
 }
 

@@ -22,7 +22,6 @@
 #include "lines/clip_line.h"
 #include "plain_disc.h"
 #include "state/mapping.h"
-#include "support/picture.h"
 
 namespace doz {
 namespace {
@@ -283,7 +282,7 @@ class BoardFigures : public ::testing::Test {
     fast(a_.d());
     plain(b_.d());
     const auto fa = testing::screen_of(a_), fb = testing::screen_of(b_);
-    if (fa != fb) return testing::same_display(fb.data(), fa.data());
+    if (fa != fb) return ::testing::AssertionFailure() << testing::screen_difference(fa.data(), fb.data(), "fast", "plain");
     if (a_.d().state.current != b_.d().state.current) return ::testing::AssertionFailure() << "current points differ";
     return ::testing::AssertionSuccess();
   }

@@ -120,7 +120,7 @@ TEST(Obround, RelativeFormAddsTheOffsetToTheCurrentPoint) {
   a.d().state.current = {300, 100};
   curves::obround_rel(a.d(), -50, 40, 25, 9, 0);
   curves::obround(b.d(), 250, 140, 25, 9, 0);
-  EXPECT_EQ(testing::screen_of(a), testing::screen_of(b));
+  EXPECT_TRUE(testing::same_screen(testing::screen_of(a), testing::screen_of(b)));
   EXPECT_EQ(a.d().state.current, (state::Point{250, 140}));
 }
 

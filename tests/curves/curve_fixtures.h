@@ -28,7 +28,10 @@ inline ::testing::AssertionResult xor_twice_restores(Rig& rig, const std::functi
   draw();
   draw();
   driver::set_or_mode(rig.d());
-  if (screen_of(rig) != before) return ::testing::AssertionFailure() << "second XOR drawing did not restore";
+  const auto after = screen_of(rig);
+  if (after != before)
+    return ::testing::AssertionFailure() << "second XOR drawing did not restore: "
+                                         << screen_difference(after.data(), before.data(), "after", "before");
   return ::testing::AssertionSuccess();
 }
 

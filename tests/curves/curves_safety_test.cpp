@@ -86,7 +86,7 @@ TEST(CurvesSafety, AZoomFactorWithoutAZoomTableMapsAsZoomOne) {
   state::set_zoom(untabled.d(), 2);
   ASSERT_EQ(untabled.d().state.zoom_table, 0);
   draw(untabled);
-  EXPECT_EQ(testing::screen_of(untabled), testing::screen_of(plain));
+  EXPECT_TRUE(testing::same_screen(testing::screen_of(untabled), testing::screen_of(plain)));
 }
 
 TEST(CurvesSafety, TheTablePathAndTheTypedPathAgree) {
@@ -113,7 +113,7 @@ TEST(CurvesSafety, TheTablePathAndTheTypedPathAgree) {
     const platform::Far pts_typed = typed.place_words({u(a), u(b), 1, 2, 3, 4, u(c), u(e)});
     table.call(kPlotPoints, {4, pts_table.offset, pts_table.segment});
     curves::plot_points(typed.d(), 4, pts_typed);
-    EXPECT_EQ(testing::screen_of(table), testing::screen_of(typed)) << "case " << i;
+    EXPECT_TRUE(testing::same_screen(testing::screen_of(table), testing::screen_of(typed))) << "case " << i;
     EXPECT_EQ(table.d().state.current, typed.d().state.current) << "case " << i;
   }
 }

@@ -16,7 +16,6 @@
 #include "curves/filled_circle.h"
 #include "curves/span_table.h"
 #include "reference_band.h"
-#include "support/picture.h"
 #include "support/rig.h"
 
 namespace doz {
@@ -85,7 +84,7 @@ class DiagonalBand : public ::testing::Test {
     curves::thick_segment(fast_.d(), x1, y1, x2, y2, w16(c.w), static_cast<std::uint16_t>(c.style));
     plain_diagonal_segment(plain_.d(), x1, y1, x2, y2, c.w, c.style);
     const auto a = testing::screen_of(fast_), b = testing::screen_of(plain_);
-    if (a != b) return testing::same_display(b.data(), a.data());
+    if (a != b) return ::testing::AssertionFailure() << testing::screen_difference(a.data(), b.data(), "fast", "plain");
     if (fast_.d().state.current != plain_.d().state.current)
       return ::testing::AssertionFailure() << "current points differ";
     return ::testing::AssertionSuccess();

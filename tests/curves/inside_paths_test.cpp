@@ -59,7 +59,8 @@ template <class Fast, class Plain>
   }
   fast(a.d());
   plain(b.d());
-  if (testing::screen_of(a) != testing::screen_of(b)) return ::testing::AssertionFailure() << "screens differ";
+  if (auto d = testing::screen_difference(a.fb(), b.fb(), "fast", "plain"); !d.empty())
+    return ::testing::AssertionFailure() << d;
   if (a.d().state.current != b.d().state.current) return ::testing::AssertionFailure() << "current points differ";
   return ::testing::AssertionSuccess();
 }

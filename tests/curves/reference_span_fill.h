@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include <doz/state/draw_state.h>
+#include <doz/data/draw_state.h>
 
 namespace doz::testing {
 

@@ -69,7 +69,7 @@ TEST(ThickArc, WorkedExampleRowByRow) {
   rig.clear_screen();
   driver::set_xor_mode(rig.d());
   curves::thick_arc(rig.d(), 100, 100, 120, 80, 120, 120, 10, 5);
-  EXPECT_EQ(testing::screen_of(rig), once);
+  EXPECT_TRUE(testing::same_screen(testing::screen_of(rig), once));
 }
 
 TEST(ThickArc, WidthsAndDirectionsAtTheirEdges) {
@@ -78,12 +78,12 @@ TEST(ThickArc, WidthsAndDirectionsAtTheirEdges) {
     Rig a, b;
     curves::thick_arc(a.d(), 200, 150, 260, 100, 260, 200, 40, 0);
     curves::thick_arc(b.d(), 200, 150, 260, 100, 260, 200, 40, 1);
-    EXPECT_EQ(testing::screen_of(a), testing::screen_of(b));
+    EXPECT_TRUE(testing::same_screen(testing::screen_of(a), testing::screen_of(b)));
     EXPECT_EQ(testing::row_extent(a.fb(), 150), (RowExtent{240, 240}));
     Rig c, e;
     curves::thick_arc(c.d(), 200, 150, 260, 100, 260, 200, 40, 2);
     curves::thick_arc(e.d(), 200, 150, 260, 100, 260, 200, 40, 3);
-    EXPECT_EQ(testing::screen_of(c), testing::screen_of(e));
+    EXPECT_TRUE(testing::same_screen(testing::screen_of(c), testing::screen_of(e)));
     EXPECT_EQ(testing::row_extent(c.fb(), 150), (RowExtent{240, 242}));
   }
   // Both directions on the vertical line: start above gives the right half, start
@@ -151,7 +151,7 @@ TEST(ThickArc, AtZoomTwoEveryRowOfTheWindowOnScreenIsCovered) {
   rig.clear_screen();
   driver::set_xor_mode(rig.d());
   curves::thick_arc(rig.d(), 200, 348, 200, 0, 200, 696, 300, 41);
-  EXPECT_EQ(testing::screen_of(rig), once);
+  EXPECT_TRUE(testing::same_screen(testing::screen_of(rig), once));
 }
 
 TEST(ThickArc, TheSpanTableStaysInTheWorkBuffer) {

@@ -40,7 +40,7 @@ TEST(ThickSegment, EvenWidthIsTheNextOddAndZeroIsOne) {
         Rig a, b;
         curves::thick_segment(a.d(), s[0], s[1], s[2], s[3], wo[0], style);
         curves::thick_segment(b.d(), s[0], s[1], s[2], s[3], wo[1], style);
-        EXPECT_EQ(testing::screen_of(a), testing::screen_of(b)) << "width " << wo[0] << " style " << style;
+        EXPECT_TRUE(testing::same_screen(testing::screen_of(a), testing::screen_of(b))) << "width " << wo[0] << " style " << style;
       }
     }
   }
@@ -52,7 +52,7 @@ TEST(ThickSegment, StyleIsTheLowByteAndAnyOtherValueFillsSquare) {
     Rig a, b;
     curves::thick_segment(a.d(), 50, 60, 200, 120, 15, st[0]);
     curves::thick_segment(b.d(), 50, 60, 200, 120, 15, st[1]);
-    EXPECT_EQ(testing::screen_of(a), testing::screen_of(b)) << "style " << st[0];
+    EXPECT_TRUE(testing::same_screen(testing::screen_of(a), testing::screen_of(b))) << "style " << st[0];
   }
 }
 
@@ -132,7 +132,7 @@ TEST(ThickSegment, DiagonalOfWidthOneIsTheSegmentFiveTimes) {
     const auto band = testing::screen_of(rig);
     rig.clear_screen();
     lines::line(rig.d(), 100, 100, 60, 140);
-    EXPECT_EQ(band, testing::screen_of(rig)) << "width " << w;
+    EXPECT_TRUE(testing::same_screen(testing::screen_of(rig), band)) << "width " << w;
   }
 }
 
@@ -150,7 +150,7 @@ TEST(ThickSegment, RoundedEndsAreFilledCirclesOfHalfTheWidth) {
   curves::thick_segment(x.d(), 50, 50, 50, 50, 9, 2);
   Rig y;
   curves::thick_segment(y.d(), 50, 50, 50, 50, 9, 1);
-  EXPECT_EQ(testing::screen_of(x), testing::screen_of(y));
+  EXPECT_TRUE(testing::same_screen(testing::screen_of(x), testing::screen_of(y)));
 }
 
 TEST(ThickSegment, RejectedFiguresDrawNothingYetMoveTheCurrentPoint) {
@@ -192,7 +192,7 @@ TEST(ThickSegment, RelativeFormStartsAtTheCurrentPoint) {
   a.d().state.current = {200, 150};
   curves::thick_segment_rel(a.d(), 70, -33, 13, 2);
   curves::thick_segment(b.d(), 200, 150, 270, 117, 13, 2);
-  EXPECT_EQ(testing::screen_of(a), testing::screen_of(b));
+  EXPECT_TRUE(testing::same_screen(testing::screen_of(a), testing::screen_of(b)));
   EXPECT_EQ(a.d().state.current, (Point{270, 117}));
 }
 

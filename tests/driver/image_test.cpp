@@ -93,7 +93,7 @@ TEST(Image, InitDriverResizesTheHostBlockOrLeavesItAsItWas) {
     for (std::uint16_t i = 0; i + 1u < sizeof driver::OwnershipNotice; ++i)
       pc.memory().write8(Far{static_cast<std::uint16_t>(driver::kImage.notice_offset + i), image},
                          static_cast<std::uint8_t>(driver::OwnershipNotice[i]));
-    Driver d(pc, image);
+    Driver d(pc, image, static_cast<std::uint16_t>(image + driver::kImage.code_paragraphs));
     const Far block{0, 0x0100};
     pc.memory().write16(block.plus(driver::init_block::host_signature), 0x0000);
     EXPECT_EQ(driver::init_driver(d, block), wanted);

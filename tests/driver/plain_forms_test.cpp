@@ -13,7 +13,7 @@
 #include <doz/host/script_runner.h>
 #include <doz/host/session.h>
 #include "plain/plain_run.h"
-#include "support/display_difference.h"
+#include "support/screen_difference.h"
 #include "support/script_maker.h"
 
 namespace doz::testing {
@@ -56,8 +56,8 @@ std::string difference(const plain_forms::Run& fast, const plain_forms::Run& pla
   if (auto d = lists("result line", fast.lines, plain.lines); !d.empty()) return d;
   if (auto d = lists("trace line", fast.trace, plain.trace); !d.empty()) return d;
   constexpr std::uint32_t kDisplay = 0xB0000;
-  if (auto d = first_difference(fast.memory.data() + kDisplay, plain.memory.data() + kDisplay, "host",
-                                "image's forms");
+  if (auto d = screen_difference(fast.memory.data() + kDisplay, plain.memory.data() + kDisplay, "host",
+                                 "image's forms");
       !d.empty())
     return d;
   for (std::size_t i = 0; i < fast.memory.size(); ++i)

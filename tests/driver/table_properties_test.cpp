@@ -26,6 +26,7 @@
 #include <doz/text/bitmap_text.h>
 #include <doz/text/stroke_text.h>
 #include "support/call_program.h"
+#include "support/picture.h"
 #include "support/random_calls.h"
 #include "support/rig.h"
 
@@ -139,6 +140,7 @@ TEST(TableProperties, TablePathAndTypedPathLeaveTheSameMemory) {
       ASSERT_EQ(by_table.kind, by_type.kind) << what;
       ASSERT_EQ(by_table.value, by_type.value) << what;
       ASSERT_EQ(by_table.segment, by_type.segment) << what;
+      ASSERT_TRUE(testing::same_screen(table.fb(), typed.fb(), "by table", "typed")) << what;
       ASSERT_EQ(std::memcmp(table.memory().data(), typed.memory().data(), platform::kMemorySize), 0) << what;
       ASSERT_EQ(table.d().state.current, typed.d().state.current) << what;
       ASSERT_EQ(table.d().write_mode, typed.d().write_mode) << what;

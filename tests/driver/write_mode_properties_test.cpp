@@ -102,7 +102,7 @@ TEST_P(WriteModeProperties, DrawnTwiceUnderXorRestoresTheScreen) {
     const Screen before = noise(gen);
     const Screen once = draw(raster::WriteMode::Xor, before);
     const Screen twice = draw(raster::WriteMode::Xor, once);
-    EXPECT_TRUE(testing::same_display(before.data(), twice.data())) << where;
+    EXPECT_TRUE(testing::same_screen(twice, before)) << where;
     return once != before;
   });
 }
@@ -149,7 +149,7 @@ TEST(WriteModeProperties, InvertRectTwiceRestoresInEitherMode) {
       const testing::Words w = gen.arguments(rig, 45, view);
       rig.session().call(45, w.data());
       rig.session().call(45, w.data());
-      EXPECT_TRUE(testing::same_display(before.data(), rig.fb()));
+      EXPECT_TRUE(testing::same_screen(screen(rig), before));
     }
   }
 }

@@ -41,15 +41,20 @@ TEST(Script, MistakesPointAtLineAndColumn) {
       {"lnie 1 2 3 4", 1, 1, "unknown operation 'lnie'; did you mean 'line'?"},
       {"fillrect 1 2 3 4", 1, 1, "unknown operation 'fillrect'; did you mean 'fill_rect'?"},
       {"frobnicate 1", 1, 1, "unknown operation 'frobnicate'"},
-      // A number with anything joined to it is bad from its first character on.
-      {"line 1 2 3 1.5", 1, 12, "bad integer"},
-      {"line 1 2 3 1e5", 1, 12, "bad integer"},
-      {"line 1 2 3 -0x1G", 1, 12, "bad integer"},
-      {"plot_points 1 [1 2.5]", 1, 18, "bad integer"},
+      // Names are lower case; one written in capitals is pointed at its own.
+      {"FILL_RECT 1 2 3 4", 1, 1, "unknown operation 'FILL_RECT'; did you mean 'fill_rect'?"},
+      {"Lnie 1 2 3 4", 1, 1, "unknown operation 'Lnie'; did you mean 'line'?"},
+      // A number with anything joined to it is bad from its first character on, and
+      // the message quotes it as far as it runs.
+      {"line 1 2 3 1.5", 1, 12, "bad integer '1.5'"},
+      {"line 1 2 3 1e5", 1, 12, "bad integer '1e5'"},
+      {"line 1 2 3 -0x1G # comment", 1, 12, "bad integer '-0x1G'"},
+      {"plot_points 1 [1 2.5]", 1, 18, "bad integer '2.5'"},
+      {"line 1 2 3 -", 1, 12, "bad integer '-'"},
       {"\n\nline 1 2 3", 3, 1, "'line' takes 4 arguments (x1, y1, x2, y2), got 3"},
       {"line 1 2 3 65536", 1, 12, "integer out of range -32768..65535"},
       {"line 1 2 3 -32769", 1, 12, "integer out of range -32768..65535"},
-      {"line 1 2 3 4x", 1, 12, "bad integer"},
+      {"line 1 2 3 4x", 1, 12, "bad integer '4x'"},
       {"line 1 \"a\" 3 4", 1, 8, "argument 2 of 'line' (y1) must be an integer"},
       {"bitmap_text \"abc 1 2", 1, 13, "unterminated string"},
       {"bitmap_text \"\\q\" 1 2", 1, 14, "bad escape in string (use \\xNN, \\\\ or \\\")"},

@@ -18,6 +18,7 @@
 #include <doz/emulator/mz_file.h>
 #include "emulator/dos_program.h"
 #include "support/image_runs.h"
+#include "support/picture.h"
 
 #include <stdexcept>
 
@@ -63,15 +64,71 @@ std::vector<std::uint8_t> native_screen(const std::string& script) {
   return {d, d + platform::kDisplaySize};
 }
 
-emulator::DosOutcome run_host(platform::Pc& pc, const std::string& tail, std::vector<emulator::DosFile> files) {
+std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+
+emulator::DosOutcome run_host(platform::Pc& pc, const std::string& tail, std::vector<emulator::DosFile> files,
+                              emulator::Processor processor = emulator::Processor::i386) {
   files.push_back({"doz.drv", file_bytes(DOZ_IMAGE_FILE)});
   emulator::DosRun run;
   run.files = std::move(files);
   run.command_tail = tail;
+  run.processor = processor;
   return emulator::run_dos_program(pc, host_program(), run);
 }
 
-std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+// Both programs are a 386's: on an 8086 or a 286 the first 32-bit instruction would
+// crash the machine. Each tests the processor first, in 8086 instructions only, and
+// ends with status 1; the emulator stops a run at any instruction the processor lacks,
+// so a clean end shows that nothing past the test ran.
+TEST(DosPrograms, OnAProcessorBeforeThe386BothProgramsSaySoAndEnd) {
+  for (const auto processor : {emulator::Processor::i8086, emulator::Processor::i286}) {
+    SCOPED_TRACE(processor == emulator::Processor::i8086 ? "8086" : "286");
+    platform::Pc pc;
+    emulator::DosRun run;
+    run.processor = processor;
+    const emulator::DosOutcome driver = emulator::run_dos_program(pc, real_image_file(), run);
+    EXPECT_EQ(driver.failure, "");
+    EXPECT_EQ(driver.exit_code, 1);
+    EXPECT_EQ(driver.output,
+              "doz display driver for the DOZ-9000  720x348 monochrome, V4.02\r\n"
+              "doz.drv needs a 386 or later\r\n");
+
+    platform::Pc host_pc;
+    const emulator::DosOutcome host = run_host(host_pc, "board.doz", {{"board.doz", bytes_of("fill_rect 1 1 9 9\n")}}, processor);
+    EXPECT_EQ(host.failure, "");
+    EXPECT_EQ(host.exit_code, 1);
+    EXPECT_EQ(host.output, "DOZHOST needs a 386 or later\r\n");
+    EXPECT_TRUE(host.screens_at_key.empty());
+    EXPECT_TRUE(host_pc.trace().lines().empty());  // not even its own resize
+  }
+}
+
+// The older processors as the emulator shows them: an instruction they lack stops the
+// run where a 386 runs it.
+TEST(DosPrograms, AnOlderProcessorStopsAtAnInstructionItLacks) {
+  emulator::MzFile program;
+  program.load_module = {0x66, 0x31, 0xC0,        // xor eax, eax
+                         0xB8, 0x00, 0x4C,        // mov ax, 4C00h
+                         0xCD, 0x21};             // int 21h
+  program.load_module.resize(32, 0x90);
+  program.min_alloc = 2;
+  program.stack_segment = 2;
+  program.stack_pointer = 32;
+  struct Case {
+    emulator::Processor processor;
+    const char* failure;
+  };
+  for (const Case& c : {Case{emulator::Processor::i386, ""},
+                        Case{emulator::Processor::i286, "instruction 66h, which an 80286 does not have"},
+                        Case{emulator::Processor::i8086, "instruction 66h, which an 8086 does not have"}}) {
+    platform::Pc pc;
+    emulator::DosRun run;
+    run.processor = c.processor;
+    const emulator::DosOutcome o = emulator::run_dos_program(pc, program, run);
+    EXPECT_EQ(o.failure.substr(0, std::string(c.failure).size()), c.failure) << o.failure;
+    EXPECT_EQ(o.exit_code, *c.failure ? -1 : 0);
+  }
+}
 
 // What the program leaves: it waited for one key with the picture up, then closed the
 // driver, so the adapter is back in the BIOS's text mode.
@@ -80,7 +137,7 @@ void expect_drew_then_restored(const emulator::DosOutcome& o, const platform::Pc
   EXPECT_EQ(o.exit_code, 0);
   EXPECT_EQ(o.output, "");
   ASSERT_EQ(o.screens_at_key.size(), 1u);
-  EXPECT_TRUE(o.screens_at_key[0] == native_screen(script));
+  EXPECT_TRUE(testing::same_screen(o.screens_at_key[0], native_screen(script), "DOS host", "native"));
   const platform::ScannedPicture& seen = o.pictures_at_key[0];
   EXPECT_EQ(seen.width, 720);
   EXPECT_EQ(seen.height, 348);
@@ -138,6 +195,40 @@ TEST(DosPrograms, HostProgramDrawsEveryExampleAsTheNativeDriverDoes) {
   EXPECT_GT(count, 1);
 }
 
+// An unknown name is reported as doz run reports it: the name, at most 40 characters
+// of it, and the operation it most likely meant, letters compared without regard to case.
+TEST(DosPrograms, HostProgramNamesAnUnknownOperationAndTheNearestAsDozRunDoes) {
+  const std::string names[] = {"lines", "FILL_RECT", "Set_Xor_Mode", "fillrect", "lnie", "stroke_txt_z",
+                               "frobnicate", "x", "get_work_buffers", std::string(50, 'q'),
+                               "draw_bitmap_rel_" + std::string(30, 'z')};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string script = "set_colour 1\n  " + name + " 1 2\n";
+    std::vector<host::Statement> statements;
+    const auto native = host::parse_script(script, statements);
+    ASSERT_TRUE(native);
+    platform::Pc pc;
+    const emulator::DosOutcome o = run_host(pc, "bad.doz", {{"bad.doz", bytes_of(script)}});
+    EXPECT_EQ(o.exit_code, 2);
+    EXPECT_EQ(o.output, host::format_error("bad.doz", *native) + "\r\n");
+  }
+}
+
+// A program that never ends was stopped with "did not exit (time limit?)"; the message
+// now says which limit it ran past.
+TEST(DosPrograms, AProgramThatNeverEndsIsStoppedAtTheTimeLimitAndSaysSo) {
+  emulator::MzFile forever;
+  forever.load_module = {0xEB, 0xFE};  // jmp $
+  forever.min_alloc = 0x100;
+  forever.stack_pointer = 0xFFFE;
+  platform::Pc pc;
+  emulator::DosRun run;
+  run.time_limit_seconds = 1;
+  const emulator::DosOutcome o = emulator::run_dos_program(pc, forever, run);
+  EXPECT_EQ(o.failure.rfind("the program ran longer than 1 s and was stopped (at ", 0), 0u) << o.failure;
+  EXPECT_EQ(emulator::DosRun{}.time_limit_seconds, 120u);
+}
+
 TEST(DosPrograms, HostProgramReportsWhatStopsIt) {
   struct Case {
     const char* what;
@@ -148,7 +239,7 @@ TEST(DosPrograms, HostProgramReportsWhatStopsIt) {
   };
   const Case cases[] = {
       {"unknown operation", "bad.doz", {{"bad.doz", bytes_of("open_graphics _ 1 _\n  lines 1 2 3 4\n")}}, 2,
-       "bad.doz:2:3: error: unknown operation\r\n"},
+       "bad.doz:2:3: error: unknown operation 'lines'; did you mean 'line'?\r\n"},
       {"not an integer", "bad.doz", {{"bad.doz", bytes_of("line 1 2 x 4\n")}}, 2,
        "bad.doz:1:10: error: argument 3 of 'line' (x2) must be an integer\r\n"},
       {"too few", "bad.doz", {{"bad.doz", bytes_of("line 1 2 3\n")}}, 2,

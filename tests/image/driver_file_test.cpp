@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include <doz/text/identification.h>
+#include <doz/data/identification.h>
 #include "driver/image.h"
 #include "support/image_runs.h"
 

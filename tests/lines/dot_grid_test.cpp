@@ -119,7 +119,7 @@ TEST(DotGrid, DrawnTwiceUnderXorRestoresTheScreen) {
         EXPECT_NE(std::memcmp(before.data(), rig.fb(), 0x8000), 0);
       }
       lines::dot_grid_offset(rig.d(), spacing, 3, 4);
-      EXPECT_TRUE(testing::same_display(before.data(), rig.fb())) << zoom << " " << spacing;
+      EXPECT_TRUE(testing::same_screen(rig.fb(), before.data())) << zoom << " " << spacing;
     }
   }
 }

@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "support/picture.h"
-
 namespace doz::testing {
 
 struct Display {
@@ -86,10 +84,8 @@ inline void model_styled_line(Display& m, std::int64_t x1, std::int64_t y1, std:
   });
 }
 
-// The model's display and the driver's agree; on failure where they first differ,
-// drawn as text.
-inline ::testing::AssertionResult same_display(const Display& m, const std::uint8_t* fb) {
-  return same_display(m.bytes.data(), fb);
+inline bool same_display(const Display& m, const std::uint8_t* fb) {
+  return std::memcmp(m.bytes.data(), fb, m.bytes.size()) == 0;
 }
 
 // Random end points: mostly on screen, with horizontal, vertical and diagonal lines

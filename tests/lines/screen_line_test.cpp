@@ -179,7 +179,7 @@ TEST(ScreenLine, DrawnTwiceUnderXorRestoresTheScreen) {
     const testing::LineCase c = i % 4 == 3 ? testing::random_wild_line(rng) : testing::random_screen_line(rng);
     lines::screen_line(rig.d(), c.x1, c.y1, c.x2, c.y2);
     lines::screen_line(rig.d(), c.x2, c.y2, c.x1, c.y1);
-    ASSERT_TRUE(testing::same_display(before.data(), rig.fb())) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    ASSERT_TRUE(testing::same_screen(rig.fb(), before.data())) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
   }
 }
 
@@ -197,7 +197,7 @@ TEST(ScreenLine, VerticalRunMatchesTheOneColumnFill) {
     fill.clear_screen();
     lines::screen_line(line.d(), x, y1, x, y2);
     raster::raster_set(fill.d(), x, y1, x, y2);
-    ASSERT_TRUE(testing::same_display(line.fb(), fill.fb())) << x << " " << y1 << "-" << y2;
+    ASSERT_TRUE(testing::same_screen(fill.fb(), line.fb())) << x << " " << y1 << "-" << y2;
   }
 }
 

@@ -63,7 +63,7 @@ TEST(StyledLines, XorLeavesSkippedPixelsAndTwiceRestores) {
   for (int x = 0; x < 12; ++x)
     EXPECT_EQ(testing::pixel(rig.fb(), x, 0) != testing::pixel(before.data(), x, 0), x <= 9 && (x & 3) < 2) << x;
   lines::styled_line(rig.d(), 9, 0, 0, 0);
-  EXPECT_TRUE(testing::same_display(before.data(), rig.fb()));
+  EXPECT_TRUE(testing::same_screen(rig.fb(), before.data()));
 
   std::mt19937 rng(17);
   state::set_clip_window(rig.d(), -200, -200, 900, 500);
@@ -73,7 +73,7 @@ TEST(StyledLines, XorLeavesSkippedPixelsAndTwiceRestores) {
     const auto x2 = static_cast<std::int16_t>(v(rng)), y2 = static_cast<std::int16_t>(v(rng));
     lines::styled_line(rig.d(), x1, y1, x2, y2);
     lines::styled_line(rig.d(), x1, y1, x2, y2);
-    ASSERT_TRUE(testing::same_display(before.data(), rig.fb())) << x1 << "," << y1 << " " << x2 << "," << y2;
+    ASSERT_TRUE(testing::same_screen(rig.fb(), before.data())) << x1 << "," << y1 << " " << x2 << "," << y2;
   }
 }
 
@@ -118,7 +118,7 @@ TEST(StyledLines, TablePathAgreesWithTypedCalls) {
   lines::styled_line_rel(typed.d(), -40, 60);
   table.call(23, {static_cast<std::uint16_t>(-5), 7, 90, 33});
   table.call(24, {static_cast<std::uint16_t>(-40), 60});
-  EXPECT_TRUE(testing::same_display(typed.fb(), table.fb()));
+  EXPECT_TRUE(testing::same_screen(table.fb(), typed.fb()));
   EXPECT_EQ(table.d().state.current, (state::Point{50, 93}));
   EXPECT_GT(testing::set_pixel_count(table.fb()), 50);
 }

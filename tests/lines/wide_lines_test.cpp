@@ -23,7 +23,7 @@ using testing::Rig;
 
 using testing::small_window;
 
-::testing::AssertionResult same_screen(Rig& a, Rig& b) { return testing::same_display(a.fb(), b.fb()); }
+::testing::AssertionResult same_screen(Rig& a, Rig& b) { return testing::same_screen(a.fb(), b.fb(), "first", "second"); }
 
 // For each class, in both directions: the three strokes the offsets give, drawn as
 // screen lines at zoom 1; at zoom 2 the doubled world line makes the same band.
@@ -130,7 +130,7 @@ TEST(WideLines, DrawnTwiceUnderXorRestoresTheScreen) {
       if (k == 3) y2 = static_cast<std::int16_t>(y1 + (x2 - x1));
       lines::wide_line(rig.d(), x1, y1, x2, y2);
       lines::wide_line(rig.d(), x1, y1, x2, y2);
-      ASSERT_TRUE(testing::same_display(before.data(), rig.fb())) << x1 << "," << y1 << " " << x2 << "," << y2;
+      ASSERT_TRUE(testing::same_screen(rig.fb(), before.data())) << x1 << "," << y1 << " " << x2 << "," << y2;
     }
   }
 }

@@ -179,7 +179,7 @@ TEST(WorldLines, TablePathAgreesWithTypedCalls) {
   table.call(30, {90, 90});
   table.call(31, {static_cast<std::uint16_t>(-5), static_cast<std::uint16_t>(-5)});
   table.call(29, {static_cast<std::uint16_t>(-80), 3});
-  EXPECT_TRUE(testing::same_display(typed.fb(), table.fb()));
+  EXPECT_TRUE(testing::same_screen(table.fb(), typed.fb()));
   EXPECT_EQ(current(typed), current(table));
   EXPECT_GT(testing::set_pixel_count(table.fb()), 100);
 }
@@ -220,7 +220,7 @@ TEST(WorldLines, DrawnTwiceUnderXorRestoresTheScreen) {
       if (k == 2) y2 = y1;
       lines::line(rig.d(), x1, y1, x2, y2);
       lines::line(rig.d(), x1, y1, x2, y2);
-      ASSERT_TRUE(testing::same_display(before.data(), rig.fb())) << x1 << "," << y1 << " " << x2 << "," << y2;
+      ASSERT_TRUE(testing::same_screen(rig.fb(), before.data())) << x1 << "," << y1 << " " << x2 << "," << y2;
     }
   }
 }

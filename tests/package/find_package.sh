@@ -2,7 +2,8 @@
 # directories: every installed header compiles on its own as <doz/...>; the program in
 # docs/api.md (taken from the page) and examples/host_program build with
 # find_package(doz) and doz::doz and run on each backend; the docs program builds with
-# pkg-config too; the man page, doz.drv, LICENSE and CHANGELOG.md are installed.
+# pkg-config too; both manual pages format cleanly and cover the help, and doz.drv, the
+# documents and the examples are installed.
 #   find_package.sh BUILD SOURCE IMAGE(ON|OFF)
 set -eu
 build="$1"
@@ -17,16 +18,48 @@ backends="native"
 [ "$image" = ON ] && backends="native image"
 
 [ -x "$prefix/bin/doz" ] || fail "doz not installed"
-for f in share/man/man1/doz.1 share/doc/doz/LICENSE share/doc/doz/CHANGELOG.md lib/pkgconfig/doz.pc; do
+doc=share/doc/doz
+for f in share/man/man1/doz.1 share/man/man5/doz-script.5 lib/pkgconfig/doz.pc \
+         $doc/LICENSE $doc/CHANGELOG.md $doc/README.md $doc/BENCHMARKS.md $doc/examples/demo.doz \
+         $doc/examples/host_program/main.cpp $doc/docs/demo.png; do
   [ -s "$prefix/$f" ] || fail "$f not installed"
 done
-[ "$image" = ON ] && { [ -s "$prefix/share/doz/doz.drv" ] || fail "doz.drv not installed"; }
-MANWIDTH=100 man -l "$prefix/share/man/man1/doz.1" 2> /dev/null > "$tmp/man.txt"
-grep -q 'doz run SCRIPT' "$tmp/man.txt" || fail "the man page does not show"
-# Every command's own help is in the page (doz dos's was once left out).
-for usage in 'usage: doz run SCRIPT \[OPTIONS\]' 'usage: doz ops' 'usage: doz serve \[' 'usage: doz dos PROGRAM \[ARGS'; do
-  grep -q "$usage" "$tmp/man.txt" || fail "the man page lacks '$usage'"
+# Every page of docs/ and every example script, so that README.md's links hold there.
+for f in "$src"/docs/*.md "$src"/examples/*.doz; do
+  rel="${f#"$src"/}"
+  cmp -s "$f" "$prefix/$doc/$rel" || fail "$doc/$rel not installed"
 done
+[ "$image" = ON ] && { [ -s "$prefix/share/doz/doz.drv" ] || fail "doz.drv not installed"; }
+
+# Both manual pages format without a warning and hold what they promise.
+for page in share/man/man1/doz.1 share/man/man5/doz-script.5; do
+  MANWIDTH=100 man --warnings -l "$prefix/$page" > "$tmp/page.txt" 2> "$tmp/page.err" || fail "man -l $page failed"
+  [ ! -s "$tmp/page.err" ] || fail "man -l $page warns: $(cat "$tmp/page.err")"
+  [ "$(wc -l < "$tmp/page.txt")" -gt 50 ] || fail "$page is nearly empty"
+  mv "$tmp/page.txt" "$tmp/$(basename "$page").txt"
+done
+man1="$tmp/doz.1.txt"
+man5="$tmp/doz-script.5.txt"
+for section in SYNOPSIS COMMANDS 'EXIT STATUS' FILES EXAMPLES 'SEE ALSO'; do
+  grep -q "^$section" "$man1" || fail "doz(1) has no $section"
+done
+for section in LITERALS 'OUTPUT LINES' ERRORS; do
+  grep -q "^$section" "$man5" || fail "doz-script(5) has no $section"
+done
+# Every command and every option the program's own help names is in doz(1).
+for command in run demo ops gerber serve dos help version; do
+  grep -qE "(^ +|\| )doz $command\b" "$man1" || fail "doz(1) SYNOPSIS lacks doz $command"
+  for option in $("$prefix/bin/doz" help $command | grep -oE -- '--[a-z-]+' | sort -u); do
+    grep -q -- "$option" "$man1" || fail "doz(1) lacks $option of doz $command"
+  done
+done
+# Every literal form of the language, and the errors' form, in doz-script(5).
+for form in '42, -7, 0x1F' '"text"' '{00 FF 3C}' '[10 20 -5 0x30]' 'SSSS:OOOO' 'stroke_text {00 FF}' \
+            'FILE:LINE:COLUMN: error: MESSAGE' 'init_driver: result='; do
+  grep -qF -- "$form" "$man5" || fail "doz-script(5) lacks $form"
+done
+"$prefix/bin/doz" help run | grep -q 'doz-script(5)' && "$prefix/bin/doz" help run | grep -q 'doz(1)' ||
+  fail "doz help run does not name both manual pages"
 # Only the public headers: nothing outside include/doz/, nothing of src/.
 [ -z "$(find "$prefix/include" -mindepth 1 -maxdepth 1 ! -name doz)" ] || fail "files beside include/doz"
 (cd "$prefix/include" && find doz -name '*.h' | sort) > "$tmp/installed"
@@ -73,8 +106,26 @@ done
 [ "$image" = ON ] && { cmp -s "$tmp/run-native/my_host.png" "$tmp/run-image/my_host.png" || fail "the backends drew differently"; }
 
 # The same program through pkg-config, moved away from the prefix it was installed to.
+old_prefix="$prefix"
 mv "$prefix" "$tmp/moved"
 prefix="$tmp/moved"
+# A host built before the move has the old prefix compiled in: it finds doz.drv through
+# DOZ_DRIVER, or beside itself once it is installed in the moved tree too, and says
+# where it looked when neither holds one.
+if [ "$image" = ON ]; then
+  mkdir -p "$tmp/moved-run"
+  set +e
+  (cd "$tmp/moved-run" && env -u DOZ_DRIVER "$tmp/doc/build/my_host" image 2> "$tmp/moved-run/err")
+  status=$?
+  set -e
+  [ "$status" -eq 1 ] && grep -q "DOZ_DRIVER (not set)" "$tmp/moved-run/err" &&
+    grep -qF "$old_prefix/share/doz/doz.drv" "$tmp/moved-run/err" || fail "a host after the move: $(cat "$tmp/moved-run/err")"
+  (cd "$tmp/moved-run" && DOZ_DRIVER="$prefix/share/doz/doz.drv" "$tmp/doc/build/my_host" image) ||
+    fail "a host after the move, with DOZ_DRIVER"
+  cp "$tmp/doc/build/my_host" "$prefix/bin/my_host"
+  (cd "$tmp/moved-run" && env -u DOZ_DRIVER "$prefix/bin/my_host" image) || fail "a host installed in the moved tree"
+  rm "$prefix/bin/my_host"
+fi
 PKG_CONFIG_PATH="$prefix/lib/pkgconfig" c++ -std=c++20 -o "$tmp/doc/pc_host" "$tmp/doc/main.cpp" \
   $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs doz) 2> "$tmp/pc.log" ||
   { cat "$tmp/pc.log" >&2; fail "pkg-config build"; }

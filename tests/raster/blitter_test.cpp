@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "raster/blitter.h"
-#include "support/display_difference.h"
+#include "support/screen_difference.h"
 #include "support/rig.h"
 
 namespace doz::raster {
@@ -38,7 +38,7 @@ struct Screen {
     for (std::uint32_t i = 0; i < kDisplayBytes; ++i) rig.fb()[i] = static_cast<std::uint8_t>(rng());
     model.assign(rig.fb(), rig.fb() + kDisplayBytes);
   }
-  std::string difference() { return testing::first_difference(model.data(), rig.fb(), "model", "blitter"); }
+  std::string difference() { return testing::screen_difference(rig.fb(), model.data(), "blitter", "model"); }
 };
 
 // Calls body(Blitter<Op>, step) for each of the three combining steps.

@@ -48,7 +48,7 @@ TEST(Rectangles, ClearLeavesNeighboursAndInvertTwiceRestores) {
   std::vector<std::uint8_t> before(rig.fb(), rig.fb() + 0x8000);
   raster::invert_rect(rig.d(), 5, 7, 300, 200);
   raster::invert_rect(rig.d(), 5, 7, 300, 200);
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), rig.fb()));
+  EXPECT_TRUE(testing::same_screen(rig.fb(), before.data()));
 }
 
 TEST(Rectangles, XorFillTwiceRestoresAndEqualsInvert) {
@@ -59,7 +59,7 @@ TEST(Rectangles, XorFillTwiceRestoresAndEqualsInvert) {
   std::vector<std::uint8_t> xored(rig.fb(), rig.fb() + 0x8000);
   raster::fill_rect(rig.d(), 13, 2, 77, 9);
   raster::invert_rect(rig.d(), 13, 2, 77, 9);
-  EXPECT_TRUE(std::equal(xored.begin(), xored.end(), rig.fb()));
+  EXPECT_TRUE(testing::same_screen(rig.fb(), xored.data()));
 }
 
 TEST(Rectangles, CutAtTheWindowAndShiftedByTheOffset) {
@@ -104,7 +104,7 @@ TEST(Rectangles, OnePixelRectangles) {
   want[raster::RowTable[3] + 1] = 0xD5;
   want[raster::RowTable[4] + 1] = 0x15;
   want[raster::RowTable[5] + 1] = 0x54;
-  EXPECT_TRUE(std::equal(want.begin(), want.end(), rig.fb()));
+  EXPECT_TRUE(testing::same_screen(rig.fb(), want.data()));
 }
 
 // An edge more than 32,767 units beyond the window's low edge used to wrap the 16-bit
@@ -172,9 +172,8 @@ TEST(Rectangles, MatchAPixelModelOnRandomCases) {
     if (x1 <= x2 && y1 <= y2 && cx1 <= cx2 && cy1 <= cy2)
       for (int y = oy + (cy1 - ymin) / zoom; y <= oy + (cy2 - ymin) / zoom; ++y)
         for (int x = ox + (cx1 - xmin) / zoom; x <= ox + (cx2 - xmin) / zoom; ++x) pixel_op(op, xor_mode, x, y);
-    for (int b = 0; b < 0x8000; ++b)
-      ASSERT_EQ(rig.fb()[b], model[static_cast<std::size_t>(b)])
-          << "byte " << b << " after op " << op << " (" << x1 << "," << y1 << ")-(" << x2 << "," << y2
+    ASSERT_TRUE(testing::same_screen(rig.fb(), model.data(), "drawn", "model"))
+          << "after op " << op << " (" << x1 << "," << y1 << ")-(" << x2 << "," << y2
           << ") window (" << xmin << "," << ymin << ") size " << width << "x" << height << " zoom " << zoom
           << " offset (" << ox << "," << oy << ")" << (xor_mode ? " xor" : " or");
   }
@@ -224,7 +223,7 @@ TEST(Rectangles, SinglePointsAtTheWindowEdgesAndOffTheScreen) {
             const auto bit = static_cast<std::uint8_t>(0x80 >> (column % 8));
             byte = static_cast<std::uint8_t>(op == 0 ? byte & ~bit : op == 1 ? byte | bit : byte ^ bit);
           }
-          ASSERT_TRUE(std::equal(model.begin(), model.end(), rig.fb()))
+          ASSERT_TRUE(testing::same_screen(rig.fb(), model.data()))
               << "call " << call << " at (" << x << "," << y << ") window (" << c.xmin << "," << c.ymin << ")";
         }
   }

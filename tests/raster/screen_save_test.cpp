@@ -13,6 +13,7 @@
 #include "raster/frame_buffer.h"
 #include "support/memory_guard.h"
 #include "support/rig.h"
+#include "support/picture.h"
 
 namespace doz {
 namespace {
@@ -75,7 +76,7 @@ TEST(SaveRect, OneSlotRestoredOnce) {
   fill_pattern(rig.fb());
   const auto original = screen(rig);
   raster::restore_rect(rig.d());  // nothing saved yet
-  EXPECT_EQ(screen(rig), original);
+  EXPECT_TRUE(testing::same_screen(screen(rig), original));
 
   raster::save_rect(rig.d(), 8, 5, 8, 5);  // A: one byte, columns 8 to 15 of row 5
   EXPECT_EQ(rig.d().saved_rect.offset, raster::RowTable[5] + 1);

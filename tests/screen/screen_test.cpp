@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include <doz/host/session.h>
 #include <doz/screen.h>
 #include "serve/embedded_files.h"
+#include "support/picture.h"
 
 namespace doz {
 namespace {
@@ -151,7 +153,7 @@ TEST(Screen, ExampleScriptsDrawAsTheTableDoesOnBothBackends) {
       for (const Statement& st : statements) expressible = expressible && draw(screen, st);
       if (!expressible) break;
       const ScreenMemory m = screen.memory();
-      EXPECT_TRUE(std::equal(m.begin(), m.end(), expected.begin()))
+      EXPECT_TRUE(testing::same_screen(m.data(), expected.data(), "screen", "table"))
           << file.name << (backend == Backend::Native ? " (native)" : " (image)");
       if (backend == Backend::Native) ++drawn;
       demo = demo || file.name == "demo.doz";
@@ -223,12 +225,106 @@ TEST_P(ScreenBackends, ArgumentsItCannotPassThrow) {
 INSTANTIATE_TEST_SUITE_P(Both, ScreenBackends, ::testing::ValuesIn(backends()),
                          [](const auto& param) { return param.param == Backend::Native ? "Native" : "Image"; });
 
+// The message of the doz::Error that `f` throws; empty when it throws none.
+template <class F>
+std::string error_of(F&& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return {};
+}
+
 TEST(Screen, FailuresAreErrors) {
   Screen s;
   EXPECT_THROW(write_png("/nonexistent-folder/screen.png", s.memory()), Error);
   EXPECT_THROW(write_pbm("/nonexistent-folder/screen.pbm", s.memory()), Error);
+  EXPECT_THROW(write_raw("/nonexistent-folder/screen.raw", s.memory()), Error);
+  // The monitor's picture is written the same way: a picture of no pixels is no PNG.
+  EXPECT_THROW(write_png("screen.png", platform::ScannedPicture{}), Error);
+  EXPECT_THROW(write_pbm("/nonexistent-folder/seen.pbm", s.session().pc().scanned_picture()), Error);
   EXPECT_THROW(Screen(ScreenOptions{.backend = Backend::Image, .driver_file = "/nonexistent-folder/doz.drv"}), Error);
-  EXPECT_THROW(Screen(ScreenOptions{.dos_memory = 0xFFF0}), Error) << "more free memory than the PC has";
+  // A library's message names no option of the doz program (it said "--dos-memory").
+  const std::string memory = error_of([] { Screen(ScreenOptions{.dos_memory = 0xFFF0}); });
+  EXPECT_NE(memory.find("cannot leave 65520 paragraphs free"), std::string::npos) << memory;
+  EXPECT_EQ(memory.find("--"), std::string::npos) << memory;
+}
+
+// Each call with points and rectangles draws what its word-for-word form draws.
+TEST(Screen, PointAndRectFormsDrawAsTheWordForms) {
+  const std::uint8_t block[2] = {0xF0, 0x3C};
+  const Bitmap bitmap{block, 8, 2};
+  struct Case {
+    const char* name;
+    void (*words)(Screen&);
+    void (*values)(Screen&);
+  };
+  const Case cases[] = {
+      {"line", [](Screen& s) { s.line(10, 20, 300, 200); }, [](Screen& s) { s.line({10, 20}, {300, 200}); }},
+      {"line_rel", [](Screen& s) { s.move_to(5, 5); s.line_rel(40, 70); },
+       [](Screen& s) { s.move_to({5, 5}); s.line_rel({40, 70}); }},
+      {"move_rel", [](Screen& s) { s.move_rel(9, 9); s.line_rel(3, 50); },
+       [](Screen& s) { s.move_rel({9, 9}); s.line_rel({3, 50}); }},
+      {"wide_line", [](Screen& s) { s.wide_line(0, 300, 700, 20); s.wide_line_rel(-50, 5); },
+       [](Screen& s) { s.wide_line({0, 300}, {700, 20}); s.wide_line_rel({-50, 5}); }},
+      {"styled_line", [](Screen& s) { s.styled_line(3, 3, 500, 9); s.styled_line_rel(0, 80); },
+       [](Screen& s) { s.styled_line({3, 3}, {500, 9}); s.styled_line_rel({0, 80}); }},
+      {"rectangles", [](Screen& s) { s.fill_rect(10, 10, 200, 100); s.invert_rect(50, 50, 300, 90); s.clear_rect(60, 20, 70, 95); },
+       [](Screen& s) { s.fill_rect({{10, 10}, {200, 100}}); s.invert_rect({{50, 50}, {300, 90}}); s.clear_rect({{60, 20}, {70, 95}}); }},
+      {"window and offset", [](Screen& s) { s.set_clip_window(100, 100, 400, 300); s.set_screen_offset(7, 9); s.fill_rect(0, 0, 719, 347); },
+       [](Screen& s) { s.set_clip_window({{100, 100}, {400, 300}}); s.set_screen_offset({7, 9}); s.fill_rect({{0, 0}, {719, 347}}); }},
+      {"obround", [](Screen& s) { s.obround(200, 150, 60, 30, true); s.obround_rel(100, 0, 20, 20, false); },
+       [](Screen& s) { s.obround({200, 150}, 60, 30, true); s.obround_rel({100, 0}, 20, 20, false); }},
+      {"thick_segment", [](Screen& s) { s.thick_segment(50, 50, 400, 250, 12, SegmentStyle::Rounded); s.thick_segment_rel(0, 60, 8, SegmentStyle::Square); },
+       [](Screen& s) { s.thick_segment({50, 50}, {400, 250}, 12, SegmentStyle::Rounded); s.thick_segment_rel({0, 60}, 8, SegmentStyle::Square); }},
+      {"thick_arc", [](Screen& s) { s.thick_arc(300, 170, 340, 130, 340, 210, 40, 9); },
+       [](Screen& s) { s.thick_arc({300, 170}, {340, 130}, {340, 210}, 40, 9); }},
+      {"dot_grid_offset", [](Screen& s) { s.dot_grid_offset(16, 3, 5); }, [](Screen& s) { s.dot_grid_offset(16, {3, 5}); }},
+      {"text", [](Screen& s) { s.bitmap_text("AB", 10, 30); s.bitmap_text_rel("C", 20, 0); s.stroke_text("DOZ", 100, 200, 3); s.stroke_text_rel("R1", 0, 40, 2); },
+       [](Screen& s) { s.bitmap_text("AB", {10, 30}); s.bitmap_text_rel("C", {20, 0}); s.stroke_text("DOZ", {100, 200}, 3); s.stroke_text_rel("R1", {0, 40}, 2); }},
+      {"z text", [](Screen& s) { s.bitmap_text_z(9, "zero", 10, 30); s.bitmap_text_z_rel(9, "z", 8, 8); s.stroke_text_z(9, "Z", 300, 100, 4); s.stroke_text_z_rel(9, "Q", 40, 0, 2); },
+       [](Screen& s) { s.bitmap_text_z(9, "zero", {10, 30}); s.bitmap_text_z_rel(9, "z", {8, 8}); s.stroke_text_z(9, "Z", {300, 100}, 4); s.stroke_text_z_rel(9, "Q", {40, 0}, 2); }},
+      {"cursor and save", [](Screen& s) { s.save_rect(0, 0, 100, 50); s.fill_rect(0, 0, 719, 347); s.restore_rect(); s.set_cursor(true, 300, 100); },
+       [](Screen& s) { s.save_rect({{0, 0}, {100, 50}}); s.fill_rect({{0, 0}, {719, 347}}); s.restore_rect(); s.set_cursor(true, {300, 100}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen words, values;
+    for (Screen* s : {&words, &values}) {
+      ASSERT_TRUE(s->open_graphics().ok());
+      s->set_clip_window(0, 0, 719, 347);
+    }
+    c.words(words);
+    c.values(values);
+    EXPECT_TRUE(std::ranges::equal(words.memory(), values.memory()));
+    EXPECT_FALSE(std::ranges::all_of(values.memory(), [](std::uint8_t b) { return b == 0; })) << "nothing drawn";
+  }
+  Screen words, values;
+  for (Screen* s : {&words, &values}) ASSERT_TRUE(s->open_graphics().ok());
+  words.draw_bitmap_rel(bitmap, 30, 40, BlockTransform::TurnLeft);
+  values.draw_bitmap_rel(bitmap, {30, 40}, BlockTransform::TurnLeft);
+  EXPECT_TRUE(std::ranges::equal(words.memory(), values.memory()));
+}
+
+// A screen that names no driver file looks for one: DOZ_DRIVER, then share/doz/doz.drv
+// beside the running program, then the prefix doz was installed to; a host built
+// before the installed tree moved finds it still, and a miss says where it looked.
+TEST(Screen, TheImageBackendLooksForItsDriverFile) {
+  if (!Screen::image_backend_available()) GTEST_SKIP() << "built without the image backend";
+  const std::string nowhere = "/nonexistent-folder/doz.drv";
+  ::unsetenv("DOZ_DRIVER");
+  EXPECT_NO_THROW(Screen(ScreenOptions{.backend = Backend::Image})) << "the build's own doz.drv";
+  const std::string missed = error_of([&] { Screen(ScreenOptions{.backend = Backend::Image, .installed_driver_file = nowhere}); });
+  EXPECT_NE(missed.find("DOZ_DRIVER (not set)"), std::string::npos) << missed;
+  EXPECT_NE(missed.find("/share/doz/doz.drv"), std::string::npos) << missed;
+  EXPECT_NE(missed.find(nowhere), std::string::npos) << missed;
+  ::setenv("DOZ_DRIVER", DOZ_IMAGE_FILE, 1);
+  EXPECT_NO_THROW(Screen(ScreenOptions{.backend = Backend::Image, .installed_driver_file = nowhere}));
+  ::setenv("DOZ_DRIVER", "/nonexistent-folder/named.drv", 1);
+  const std::string named = error_of([&] { Screen(ScreenOptions{.backend = Backend::Image, .installed_driver_file = nowhere}); });
+  EXPECT_NE(named.find("/nonexistent-folder/named.drv (DOZ_DRIVER)"), std::string::npos) << named;
+  ::unsetenv("DOZ_DRIVER");
 }
 
 TEST(Screen, AnImageSessionHasNoNativeDriver) {

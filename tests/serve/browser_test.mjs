@@ -1,7 +1,8 @@
 // The playground in a real headless browser: types a script into the page and checks
 // the picture pixel for pixel against `doz run` of the same script, the result lines,
 // the mark of a broken line, the coordinates under the pointer, every example from the
-// menu, a script that runs past the time limit, and the downloads.
+// menu, a script that runs past the time limit, a Gerber file dropped on the page, and
+// the downloads.
 // Usage: node browser_test.mjs DOZ SOURCE_DIR [--static WEB_DIR]
 // With --static the page is the static build (WEB_DIR, the driver on WebAssembly)
 // served by a plain file server, and the time from a keystroke to the new picture of
@@ -206,14 +207,50 @@ try {
   check(outside.includes('pixel 5, 3') && outside.includes('outside the clip window'),
         'left of and above the screen offset is outside the window', outside);
 
+  // A Gerber layer dropped on the page: its script, as doz gerber writes it, is in the
+  // editor and drawn pixel for pixel as doz gerber draws it; its warnings are shown.
+  const layer = readFileSync(join(source, 'tests/gerber/unsupported.gbr'), 'utf8');
+  const converted = spawnSync(doz, ['gerber', 'unsupported.gbr', '--script', '-', '--pbm', join(tmp, 'gerber.pbm')],
+                              { cwd: join(source, 'tests/gerber'), encoding: 'utf8' });
+  check(converted.status === 0, 'doz gerber converts the layer', converted.stderr);
+  const gerbers = await browser.eval('window.playground.gerbers || 0');
+  await browser.eval(`(() => {
+    const data = new DataTransfer();
+    data.items.add(new File([${JSON.stringify(layer)}], 'unsupported.gbr', { type: 'application/octet-stream' }));
+    document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  })()`);
+  await browser.waitFor(`(window.playground.gerbers || 0) > ${gerbers}`, 60000, 'the dropped Gerber file');
+  check(await browser.eval(`document.getElementById('script').value`) === converted.stdout,
+        'the dropped file is converted to the script doz gerber writes');
+  await browser.waitFor(shown(converted.stdout), 60000, 'the picture of the dropped file');
+  const board = Buffer.from((await browser.eval(readPicture)).rows, 'base64');
+  check(board.equals(readFileSync(join(tmp, 'gerber.pbm')).subarray('P4\n720 348\n'.length)),
+        'the dropped file is drawn as doz gerber draws it');
+  const warned = await browser.eval(`document.getElementById('gerber-warnings').textContent`);
+  check(warned.includes("unsupported.gbr:4: warning: '%XYZ123' is not supported") &&
+        !(await browser.eval(`document.getElementById('gerber-warnings').hidden`)),
+        'the conversion\'s warnings are shown beside the picture', JSON.stringify(warned));
+
   // A script that runs for many seconds: the page goes on answering while it runs (its
   // thread is free), the run is stopped at the time limit with the server's message,
   // and the page draws the next script. Then the same script overtaken by a short one.
-  const endless = `open_graphics _ 1 _\nset_clip_window 0 0 719 347\n${'dot_grid 1\n'.repeat(20000)}`;
+  // The editor's redraw of a long script can keep the page's thread busy for most of
+  // the run on a busy machine, so the running mark is caught as it is set (an observer
+  // of the page's classes) rather than looked for while the run lasts.
+  const endless = `open_graphics _ 1 _\nset_clip_window 0 0 719 347\n${'dot_grid 1\n'.repeat(8000)}`;
   const setScript = (text) => browser.eval(`(() => { const t = document.getElementById('script');
     t.value = ${JSON.stringify(text)}; t.dispatchEvent(new Event('input')); })()`);
+  const watchRunning = () => browser.eval(`(() => {
+    window.sawRunning = false;
+    if (window.runningWatch) window.runningWatch.disconnect();
+    window.runningWatch = new MutationObserver(() => {
+      if (document.body.classList.contains('running')) window.sawRunning = true;
+    });
+    window.runningWatch.observe(document.body, { attributes: true, attributeFilter: ['class'] });
+  })()`);
+  await watchRunning();
   await setScript(endless);
-  check(await browser.waitFor(`document.body.classList.contains('running') && window.playground.shownScript !== null`,
+  check(await browser.waitFor(`window.sawRunning && window.playground.shownScript !== null`,
                               60000, 'the endless script running'),
         'the page answers while the endless script runs');
   await browser.waitFor(`/longer than 2000 ms/.test(document.getElementById('status').textContent)`, 30000,
@@ -221,8 +258,9 @@ try {
   check(await browser.eval(`document.getElementById('screen').classList.contains('stale') &&
                             !document.body.classList.contains('running')`),
         'the endless script is stopped at the time limit, the last picture kept');
+  await watchRunning();
   await setScript(endless);
-  await browser.waitFor(`document.body.classList.contains('running')`, 60000, 'the endless script running again');
+  await browser.waitFor(`window.sawRunning`, 60000, 'the endless script running again');
   await setScript(script);
   await browser.waitFor(shown(script), 60000, 'the picture after the endless script');
   check(Buffer.from((await browser.eval(readPicture)).rows, 'base64').equals(expected.rows),

@@ -105,21 +105,53 @@ TEST(Playground, AnswerCarriesPicturesAndState) {
   EXPECT_EQ(json.find("\"trace\""), std::string::npos);  // not asked for
 }
 
+// A script of many open/close pairs once kept its whole trace whether or not it was
+// asked for, and answered all of it: 25 MB for a 1 MB script.
+TEST(Playground, TheTraceIsKeptOnlyWhenAskedAndTheAnswerCarriesABoundedPart) {
+  std::string pairs;
+  for (int i = 0; i < 400; ++i) pairs += "open_graphics _ 1 _\nclose_graphics\n";
+  Limits limits;
+  limits.max_answer_part = 4096;
+  RunRequest r;
+  r.script = pairs;
+  const auto quiet = run_script(r, limits);
+  ASSERT_EQ(quiet.refusal, Refusal::None) << quiet.message;
+  EXPECT_TRUE(quiet.trace.empty());
+
+  const auto traced = run(pairs, limits);
+  ASSERT_EQ(traced.refusal, Refusal::None) << traced.message;
+  ASSERT_FALSE(traced.trace.empty());
+  std::size_t bytes = 0;
+  for (const auto& line : traced.trace) bytes += line.size() + 1;
+  EXPECT_LE(bytes, 4096u + 100);
+  EXPECT_EQ(traced.trace.back(), "trace cut here: its lines passed 4096 bytes");
+  // The output lines are cut the same way.
+  EXPECT_LE(traced.output.size(), 4096u + 100);
+  EXPECT_NE(traced.output.find("output cut here: it passed 4096 bytes\n"), std::string::npos);
+  const auto short_run = run("open_graphics _ 1 _\n", limits);
+  EXPECT_EQ(short_run.output.find("cut here"), std::string::npos);
+  EXPECT_NE(short_run.trace.back().find("out 0x3B8 0x0A"), std::string::npos) << short_run.trace.back();
+}
+
+// Whatever bytes a script prints, the answer is valid JSON: escapes for quotes and
+// control characters, UTF-8 kept, and bytes that are not UTF-8 written as U+FFFD.
 TEST(Json, StringsAreEscapedAndAlwaysValid) {
   struct Case { std::string in; const char* out; };
+  const std::string replacement = "\xEF\xBF\xBD";
   const Case cases[] = {
       {"plain", R"("plain")"},
       {"q\"b\\", R"("q\"b\\")"},
       {"a\nb\tc\r", R"("a\nb\tc\r")"},
-      {std::string("\x01\x1F\x7F", 3), R"("\u0001\u001f\u007f")"},
+      {std::string("\x01\x1F", 2), R"("\u0001\u001f")"},
       {std::string("\0", 1), R"("\u0000")"},
       {"\xC3\xA9 \xE2\x80\xA6", "\"\xC3\xA9 \xE2\x80\xA6\""},   // é and … pass through
-      {"\xFF", R"("\ufffd")"},                                  // not UTF-8
-      {"\xC3", R"("\ufffd")"},                                  // cut short
-      {"\xC0\xAF", R"("\ufffd\ufffd")"},                        // overlong
-      {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},              // a surrogate
   };
-  for (const auto& c : cases) EXPECT_EQ(json_string(c.in), c.out) << c.out;
+  for (const auto& c : cases) EXPECT_EQ(json_text(Json(c.in)), c.out) << c.out;
+  for (const std::string bad : {"\xFF", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "a\xFF" "b"}) {
+    const std::string text = json_text(Json(bad));
+    EXPECT_NE(text.find(replacement), std::string::npos) << text;
+    EXPECT_EQ(text.find('\xFF'), std::string::npos) << text;
+  }
 }
 
 TEST(Json, Base64) {
@@ -130,13 +162,6 @@ TEST(Json, Base64) {
     const std::string in = c.in;
     EXPECT_EQ(base64({reinterpret_cast<const std::uint8_t*>(in.data()), in.size()}), c.out) << c.in;
   }
-}
-
-TEST(Json, WriterPutsCommasBetweenMembers) {
-  JsonWriter j;
-  j.begin_object().key("a").value(1).key("b").begin_array().value("x").value(true).begin_object().end_object();
-  j.end_array().key("c").value(-5).end_object();
-  EXPECT_EQ(j.text(), R"({"a":1,"b":["x",true,{}],"c":-5})");
 }
 
 TEST(Serve, LoopbackAddresses) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <doz/driver/op_table.h>
+#include <doz/driver/opening.h>
 #include <doz/host/session.h>
 #include <doz/platform/far.h>
 #include "support/call_guard.h"
@@ -93,8 +94,8 @@ void fill_host_data(platform::Memory& memory, ByteSource& in) {
 
 class Program {
  public:
-  Program(host::Session& session, CallGuard& guard, ByteSource& in, Twin* twin)
-      : s_(session), guard_(guard), in_(in), twin_(twin) {}
+  Program(host::Session& session, CallGuard& guard, ByteSource& in, Twin* twin, bool arena_writes)
+      : s_(session), guard_(guard), in_(in), twin_(twin), arena_writes_(arena_writes) {}
 
   std::uint16_t zoom() {
     const std::uint8_t b = in_.byte();
@@ -157,6 +158,7 @@ class Program {
   Far written_address(int bytes) {
     const std::uint8_t b = in_.byte();
     const Driver& d = s_.driver();
+    if (arena_writes_ && (b & 0x80)) return control_block_address(b);
     Far at;
     switch (b & 7) {
       case 3: at = {static_cast<std::uint16_t>(0xFFFF - in_.byte() % 8), kEdgeSegment}; break;
@@ -217,6 +219,30 @@ class Program {
   }
 
  private:
+  // A byte of a control block of the arena, or near one: the first, the one after the
+  // image (the free rest, or the filler's), those in front of and after the driver's
+  // blocks, or any paragraph of the arena.
+  Far control_block_address(std::uint8_t b) {
+    const Driver& d = s_.driver();
+    const platform::DosArena& dos = s_.pc().dos();
+    const std::uint16_t first = dos.first_control_block();
+    const std::uint16_t span = static_cast<std::uint16_t>(dos.end_segment() - first);
+    std::uint16_t segment = first;
+    switch ((b >> 3) & 7) {
+      case 1: {
+        const std::uint16_t image = s_.pc().memory().read16(Far{3, static_cast<std::uint16_t>(s_.code_segment() - 1)});
+        segment = static_cast<std::uint16_t>(s_.code_segment() + image);
+        break;
+      }
+      case 2: segment = static_cast<std::uint16_t>(d.work_buffer - 1); break;
+      case 3: segment = static_cast<std::uint16_t>(d.work_buffer + driver::kWorkBufferParagraphs); break;
+      case 4: segment = static_cast<std::uint16_t>(d.state.zoom_table - 1); break;
+      case 5: segment = static_cast<std::uint16_t>(first + (span ? in_.word() % span : 0)); break;
+      default: break;
+    }
+    return {static_cast<std::uint16_t>(in_.byte() % 8), segment};
+  }
+
   Far scratch() { return {static_cast<std::uint16_t>(in_.word() % 0x1000), kScratchSegment}; }
 
   // Outside the DOS arena, or inside one of the driver's own blocks (and where the twin
@@ -238,6 +264,7 @@ class Program {
   CallGuard& guard_;
   ByteSource& in_;
   Twin* twin_;
+  bool arena_writes_;
 };
 
 // The first byte: bits 0-2 choose the arena's size, bit 3 a colour text mode in force
@@ -303,10 +330,19 @@ ProgramOutcome run_program(const std::uint8_t* data, std::size_t size, const Pro
     }
   }
 
-  Program program(*session, guard, in, options.twin);
+  Program program(*session, guard, in, options.twin, options.arena_writes && !options.twin);
   while (!in.empty() && outcome.calls < options.max_calls) {
     outcome.violation = program.call(options);
     ++outcome.calls;
+    if (options.arena_writes) {
+      // Whatever the chain holds now, its walks end.
+      const platform::DosArena& dos = session->pc().dos();
+      if (dos.chain_intact() && dos.largest_free() > dos.end_segment() - dos.first_control_block())
+        outcome.violation = "an intact chain reports a free block larger than the arena";
+      else
+        outcome.violation.clear();
+      guard.sync();
+    }
     if (!outcome.violation.empty()) break;
   }
   return outcome;

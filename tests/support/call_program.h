@@ -46,6 +46,11 @@ struct ProgramOptions {
   int max_calls = 256;
   std::string* log = nullptr;  // when set, receives one line per call: "name w0 w1 ..."
   Twin* twin = nullptr;        // when set, every call is made on it too and compared
+  // Written addresses may also point at the DOS arena's control blocks, as a careless
+  // host's may: the arena must survive any bytes there. The memory guard's findings are
+  // then not reported (the host broke its own memory); every call must still return,
+  // and the arena's services answer, without a sanitizer's complaint.
+  bool arena_writes = false;
 };
 
 // Reads the bytes as: the arena's size and the video mode, the host's own DOS blocks,

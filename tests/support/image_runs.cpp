@@ -8,11 +8,13 @@
 #include <doz/host/script.h>
 #include <doz/host/script_runner.h>
 #include "driver/image.h"
-#include "support/display_difference.h"
+#include "support/screen_difference.h"
 
 namespace doz::testing {
 
 namespace {
+
+constexpr std::uint32_t kDisplay = std::uint32_t{platform::kDisplaySegment} << 4;
 
 Outcome run(const std::string& script, host::SessionOptions options,
             const emulator::RealImage* real = nullptr) {
@@ -97,15 +99,17 @@ std::string difference(const Outcome& n, const Outcome& r) {
   if (auto d = lists("result line", n.lines, r.lines); !d.empty()) return d;
   if (auto d = lists("trace line", n.trace, r.trace); !d.empty()) return d;
   if (n.console != r.console) return "console output differs";
-  constexpr std::uint32_t kDisplay = 0xB0000;
-  if (auto d = first_difference(n.memory.data() + kDisplay, r.memory.data() + kDisplay, "native", "real"); !d.empty())
-    return d;
   for (std::uint32_t i = 0; i < n.memory.size(); ++i) {
     if (n.memory[i] == r.memory[i]) continue;
     char s[96];
     std::snprintf(s, sizeof s, "memory at linear %05X: native %02X, real %02X%s", i, n.memory[i], r.memory[i],
-                  i >= 0xB0000 && i < 0xB8000 ? " (display)" : "");
-    return s;
+                  i >= kDisplay && i < kDisplay + platform::kDisplaySize ? " (display)" : "");
+    std::string text = s;
+    // Where the screens differ, the first differing region of both as pictures.
+    const std::string screens =
+        screen_difference(r.memory.data() + kDisplay, n.memory.data() + kDisplay, "real", "native");
+    if (!screens.empty()) text += "\n  on the screen: " + screens;
+    return text;
   }
   return {};
 }

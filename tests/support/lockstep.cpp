@@ -14,6 +14,7 @@
 #include <doz/platform/far.h>
 
 #include "support/image_runs.h"
+#include "support/screen_difference.h"
 
 namespace doz::testing {
 
@@ -158,6 +159,9 @@ class SessionPair {
     s += "\n  image: ";
     for (std::uint32_t i = 0; i < shown; ++i) s += " " + hex(r[a + i], 2);
     if (last != a && place(last, answers) != place(a, answers)) s += "\n  last: " + place(last, answers);
+    // Where the screens differ, the first differing region of both as pictures.
+    if (std::memcmp(n + kDisplay, r + kDisplay, platform::kDisplaySize) != 0)
+      s += "\n  on the screen: " + screen_difference(r + kDisplay, n + kDisplay, "image", "native");
     return s;
   }
 };

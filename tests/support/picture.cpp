@@ -2,13 +2,9 @@
 #include "support/picture.h"
 
 #include "raster/frame_buffer.h"
-#include "support/display_difference.h"
+#include "support/screen_difference.h"
 
 namespace doz::testing {
-
-bool pixel(const std::uint8_t* fb, int column, int row) {
-  return (fb[raster::RowTable[row] + column / 8] & (0x80 >> (column & 7))) != 0;
-}
 
 std::vector<std::string> picture_of(const std::uint8_t* fb, int column, int row, int width, int height) {
   std::vector<std::string> rows;
@@ -47,10 +43,19 @@ int set_pixel_count(const std::uint8_t* fb) {
   return n;
 }
 
-::testing::AssertionResult same_display(const std::uint8_t* expected, const std::uint8_t* actual) {
-  const std::string d = first_difference(expected, actual, "expected", "actual");
+::testing::AssertionResult same_screen(const std::uint8_t* actual, const std::uint8_t* expected,
+                                       std::string_view actual_name, std::string_view expected_name) {
+  const std::string d = screen_difference(actual, expected, actual_name, expected_name);
   if (d.empty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << d;
+  return ::testing::AssertionFailure() << "the screens differ: " << d;
+}
+
+::testing::AssertionResult same_screen(const std::vector<std::uint8_t>& actual, const std::vector<std::uint8_t>& expected,
+                                       std::string_view actual_name, std::string_view expected_name) {
+  if (actual.size() != raster::kDisplayBytes || expected.size() != raster::kDisplayBytes)
+    return ::testing::AssertionFailure() << "not two screens: " << actual.size() << " and " << expected.size()
+                                         << " bytes";
+  return same_screen(actual.data(), expected.data(), actual_name, expected_name);
 }
 
 }  // namespace doz::testing

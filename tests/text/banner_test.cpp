@@ -11,7 +11,7 @@
 #include <doz/raster/rectangles.h>
 #include <doz/state/state_ops.h>
 #include <doz/text/banner.h>
-#include <doz/text/identification.h>
+#include <doz/data/identification.h>
 #include "text/mode_ops.h"
 #include "support/picture.h"
 #include "support/rig.h"
@@ -35,7 +35,7 @@ TEST(Banner, FiftyCellsOnRows21To28) {
   const std::string line = std::string(text::DeviceName) + text::VersionText;
   for (std::size_t i = 0; i < line.size(); ++i)
     text::draw_char_or(want.d(), static_cast<std::uint8_t>(line[i]), static_cast<std::int16_t>(8 * i), 28);
-  EXPECT_TRUE(std::equal(want.fb(), want.fb() + 0x8000, rig.fb()));
+  EXPECT_TRUE(testing::same_screen(rig.fb(), want.fb()));
   // The D of the name at column 0, the 1 of the year at columns 376-383; the carriage
   // return and line feed leave columns 384-399 blank and move nothing to another row.
   EXPECT_TRUE(testing::picture_is(rig.fb(), 0, 20, {"........", "XXXXX...", "X....X.."}));
@@ -56,7 +56,7 @@ TEST(Banner, IgnoresTheDrawingState) {
   state::set_screen_offset(rig.d(), 300, 200);
   rig.d().state.current = {-7, 9};
   text::draw_banner(rig.d());
-  EXPECT_TRUE(std::equal(plain.fb(), plain.fb() + 0x8000, rig.fb()));
+  EXPECT_TRUE(testing::same_screen(rig.fb(), plain.fb()));
   EXPECT_EQ(rig.d().state.current, (state::Point{-7, 9}));
   EXPECT_EQ(rig.d().state.zoom, 3);
 }
@@ -69,7 +69,7 @@ TEST(Banner, XorTwiceRemovesItThroughTheTable) {
   rig.call(5, {});
   EXPECT_FALSE(std::equal(before.begin(), before.end(), rig.fb()));
   rig.call(5, {});
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), rig.fb()));
+  EXPECT_TRUE(testing::same_screen(rig.fb(), before.data()));
 }
 
 }  // namespace

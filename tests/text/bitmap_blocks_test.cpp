@@ -181,7 +181,7 @@ TEST(BitmapBlock, MatchesAPixelModelOnRandomBlocksWindowsAndZooms) {
       model_draw(expected, rig.d().state, zoom, bytes, h, w, xor_mode);
       text::draw_bitmap_rel(rig.d(), bitmap, static_cast<std::int16_t>(h), static_cast<std::int16_t>(w), 0, 0, 0,
                             0, 0);
-      ASSERT_EQ(screen(rig), expected) << "zoom " << zoom << " round " << round << " block " << w << "x" << h
+      ASSERT_TRUE(testing::same_screen(screen(rig), expected)) << "zoom " << zoom << " round " << round << " block " << w << "x" << h
                                        << " at " << rig.d().state.current.x << "," << rig.d().state.current.y;
     }
   }
@@ -330,7 +330,7 @@ TEST(BitmapBlock, TurnsNeverReadBitsBeyondTheLastColumn) {
     const auto with_garbage = screen(rig);
     rig.clear_screen();
     draw_at(rig, pack(kStored), quarter ? 10 : 3, quarter ? 1 : 2, 16, 16, 9, 2, static_cast<std::uint16_t>(code));
-    EXPECT_EQ(with_garbage, screen(rig)) << "code " << code;
+    EXPECT_TRUE(testing::same_screen(screen(rig), with_garbage)) << "code " << code;
   }
 }
 
@@ -356,7 +356,7 @@ TEST(BitmapBlock, XorTwiceRestoresTheScreen) {
     draw_at(rig, pack(kStored), quarter ? 10 : 3, quarter ? 1 : 2, 77, 45, 9, 2, static_cast<std::uint16_t>(code));
     EXPECT_NE(screen(rig), before);
     draw_at(rig, pack(kStored), quarter ? 10 : 3, quarter ? 1 : 2, 77, 45, 9, 2, static_cast<std::uint16_t>(code));
-    EXPECT_EQ(screen(rig), before) << "code " << code;
+    EXPECT_TRUE(testing::same_screen(screen(rig), before)) << "code " << code;
   }
 }
 

@@ -35,8 +35,7 @@ struct Cell {
   if (std::equal(want.fb(), want.fb() + 0x8000, rig.fb())) return ::testing::AssertionSuccess();
   auto out = ::testing::AssertionFailure() << "the screen differs from the cells";
   for (const Cell& c : cells) out << " (" << int(c.code) << " at " << c.column << ", " << c.row << ")";
-  out << "; " << testing::set_pixel_count(rig.fb()) << " pixels set, " << testing::set_pixel_count(want.fb())
-      << " expected";
+  out << "; " << testing::screen_difference(rig.fb(), want.fb(), "screen", "cells");
   return out;
 }
 
@@ -140,7 +139,7 @@ TEST(BitmapText, XorTwiceRestores) {
   text::bitmap_text(rig.d(), s, 13, 30);
   EXPECT_FALSE(std::equal(before.begin(), before.end(), rig.fb()));
   text::bitmap_text(rig.d(), s, 13, 30);
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), rig.fb()));
+  EXPECT_TRUE(testing::same_screen(rig.fb(), before.data()));
 }
 
 TEST(BitmapText, RelativeFormsMoveTheCurrentPointFirst) {
@@ -274,7 +273,7 @@ TEST(BitmapText, TablePathMatchesTypedCalls) {
   text::bitmap_text(b.d(), b.place_counted("Net 5V"), 10, 52);
   text::bitmap_text(b.d(), b.place_counted("R1 1"), 10, 70);
   text::bitmap_text(b.d(), b.place_counted("R1 10k"), 10, 94);
-  EXPECT_TRUE(std::equal(a.fb(), a.fb() + 0x8000, b.fb()));
+  EXPECT_TRUE(testing::same_screen(b.fb(), a.fb()));
   EXPECT_EQ(a.d().state.current, (state::Point{10, 94}));
 }
 

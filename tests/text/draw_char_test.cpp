@@ -97,7 +97,7 @@ TEST(DrawChar, OrKeepsAndXorInvertsWhatIsThere) {
   EXPECT_EQ(testing::set_pixel_count(rig.fb()), 720 * 348 - 20 - 8);
   EXPECT_FALSE(testing::pixel(rig.fb(), 15, 23));  // the top of the A, cleared
   draw(rig, 0xC1, 13, 30);
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), rig.fb()));
+  EXPECT_TRUE(testing::same_screen(rig.fb(), before.data()));
 }
 
 // The pixels a character covers on the screen, drawn one at a time: the glyph rows

@@ -29,7 +29,7 @@ struct Segment {
 
 std::vector<std::uint8_t> screen(Rig& rig) { return {rig.fb(), rig.fb() + 0x8000}; }
 
-::testing::AssertionResult same_screen(Rig& got, Rig& want) { return testing::same_display(want.fb(), got.fb()); }
+::testing::AssertionResult same_screen(Rig& got, Rig& want) { return testing::same_screen(got.fb(), want.fb(), "got", "want"); }
 
 void draw_lines(Rig& rig, const std::vector<Segment>& segments) {
   for (const Segment& s : segments) lines::line(rig.d(), s.x1, s.y1, s.x2, s.y2);
@@ -348,7 +348,7 @@ TEST(StrokeText, XorTwiceRestoresTheScreen) {
       if (round % 4 == 0) command(rig);
       text::stroke_text(rig.d(), rig.place_counted(s), x, y, size);
     }
-    EXPECT_TRUE(testing::same_display(before.data(), rig.fb())) << "round " << round << " size " << size;
+    EXPECT_TRUE(testing::same_screen(screen(rig), before)) << "round " << round << " size " << size;
   }
 }
 

@@ -29,6 +29,18 @@ function run(m, { script, scale, monitor, trace, timeLimit }) {
   }
 }
 
+function gerber(m, { name, bytes }) {
+  const label = new TextEncoder().encode(`${name}\0`);
+  const at = m._malloc(bytes.length + label.length + 1);
+  m.HEAPU8.set(label, at);
+  m.HEAPU8.set(bytes, at + label.length);
+  try {
+    return text(m, m._doz_gerber(at, at + label.length, bytes.length));
+  } finally {
+    m._free(at);
+  }
+}
+
 self.onmessage = async ({ data }) => {
   if (data.module) {
     start(data.module);
@@ -38,6 +50,7 @@ self.onmessage = async ({ data }) => {
     const m = await ready;
     let json;
     if (data.kind === 'run') json = run(m, data);
+    else if (data.kind === 'gerber') json = gerber(m, data);
     else if (data.kind === 'operations') json = text(m, m._doz_operations());
     else json = text(m, m._doz_examples());
     self.postMessage({ id: data.id, json });

@@ -1,26 +1,26 @@
 // The driver's data area: every piece of state the driver owns, in one object, bound
 // to the simulated PC it runs on. All routines take it as their first argument; tests
-// make as many independent drivers as they like.
+// make as many independent drivers as they like. It and the small types it holds (the
+// headers beside this one) include nothing above platform/.
 #pragma once
 #include <cstdint>
 
-#include <doz/cursor/cursor_state.h>
-#include <doz/lines/line_mode.h>
+#include <doz/data/cursor_state.h>
+#include <doz/data/draw_state.h>
+#include <doz/data/line_mode.h>
+#include <doz/data/saved_rect.h>
+#include <doz/data/text_mode.h>
+#include <doz/data/text_state.h>
+#include <doz/data/write_mode.h>
 #include <doz/platform/display.h>
 #include <doz/platform/pc.h>
-#include <doz/raster/saved_rect.h>
-#include <doz/raster/write_mode.h>
-#include <doz/state/draw_state.h>
-#include <doz/text/text_mode.h>
-#include <doz/text/text_state.h>
-#include <doz/text/identification.h>
 
 namespace doz {
 
 struct Driver {
-  // `code_segment` is where the host placed the image (its code part); the data part
-  // follows it.
-  explicit Driver(platform::Pc& pc, std::uint16_t code_segment = 0);
+  // `code_segment` is where the host placed the image (its code part), `data_segment`
+  // where its data part follows (the image's layout says where: driver/image.h).
+  explicit Driver(platform::Pc& pc, std::uint16_t code_segment = 0, std::uint16_t data_segment = 0);
   // A driver whose PC and display memory are fixed when the program is built (the real
   // image's one data area): constant-initialised, so the image carries its initial state.
   constexpr Driver(platform::Pc* p, platform::DisplayByte* display)

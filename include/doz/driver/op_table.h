@@ -144,4 +144,19 @@ constexpr int find_operation(std::string_view name) {
   return -1;
 }
 
+namespace detail {
+// Never defined: op_index reaches it only for a name the table lacks, and a call of it
+// cannot be evaluated at compile time, so such a name does not compile.
+int no_operation_of_this_name();
+}  // namespace detail
+
+// The table index of an operation, for code that names operations in constants (the
+// dispatcher's cases): the first entry with the name, or with `later` = 1 the next one
+// (set_xor_mode stands at two indexes).
+consteval int op_index(std::string_view name, int later = 0) {
+  for (int i = 0; i < kOperationCount; ++i)
+    if (kOperations[i].name == name && later-- == 0) return i;
+  return detail::no_operation_of_this_name();
+}
+
 }  // namespace doz::driver

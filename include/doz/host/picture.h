@@ -1,6 +1,6 @@
 // Writing the screen out: PNG (one bit, set pixels light on dark), binary PBM, and the
-// raw 32 KB of display memory. The write_* helpers write one file as OutputFiles
-// (host/output_files.h) does, so a failure never leaves a partial file behind.
+// raw 32 KB of display memory, as bytes (doz::host) or as files (doz::write_png and
+// the others, which write each file whole or not at all and throw doz::Error).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -39,20 +39,10 @@ std::vector<std::uint8_t> pbm_bytes(const std::uint8_t* display);
 std::vector<std::uint8_t> pbm_rows_bytes(const std::vector<std::uint8_t>& rows);
 std::vector<std::uint8_t> raw_bytes(const std::uint8_t* display);
 
-// The forms the program's commands use: each returns an empty string on success, else a
-// message. New code uses doz::write_png and the others below, which throw doz::Error.
-std::string write_png(const std::string& path, const std::uint8_t* display, PngShape shape = {});
-std::string write_pbm(const std::string& path, const std::uint8_t* display);
-std::string write_raw(const std::string& path, const std::uint8_t* display);
 // The picture the monitor shows (platform::Pc::scanned_picture), as PNG and PBM at its
-// own size. A picture of no pixels cannot be encoded as PNG: that write fails.
+// own size. A picture of no pixels cannot be encoded as PNG: the PNG is empty.
 std::vector<std::uint8_t> png_bytes(const platform::ScannedPicture& picture, PngShape shape = {});
 std::vector<std::uint8_t> pbm_bytes(const platform::ScannedPicture& picture);
-std::string write_png(const std::string& path, const platform::ScannedPicture& picture, PngShape shape = {});
-std::string write_pbm(const std::string& path, const platform::ScannedPicture& picture);
-// `rows` as a binary PBM 720 pixels wide, one line per 90-byte row (set pixels are 1,
-// black, as in write_pbm).
-std::string write_pbm_rows(const std::string& path, const std::vector<std::uint8_t>& rows);
 
 }  // namespace doz::host
 
@@ -60,9 +50,12 @@ namespace doz {
 
 using host::PngShape;
 
-// Write the screen to a file; each throws doz::Error (with the reason) when it cannot.
+// Write the screen, or the picture the monitor shows, to a file, whole or not at all;
+// each throws doz::Error (with the reason) when it cannot.
 void write_png(const std::string& path, ScreenMemory screen, PngShape shape = {});
 void write_pbm(const std::string& path, ScreenMemory screen);
 void write_raw(const std::string& path, ScreenMemory screen);
+void write_png(const std::string& path, const platform::ScannedPicture& picture, PngShape shape = {});
+void write_pbm(const std::string& path, const platform::ScannedPicture& picture);
 
 }  // namespace doz

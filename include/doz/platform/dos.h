@@ -1,7 +1,9 @@
 // DOS memory services over an arena of paragraphs in the simulated memory, with the
 // real system's layout and answers: a one-paragraph control block ('M', or 'Z' for the
 // last) in front of every block, first-fit allocation, free blocks merged lazily when
-// the chain is walked, a refusal answering error 8 and the largest free block.
+// the chain is walked, a refusal answering error 8 and the largest free block. A chain
+// broken by stray writes (a block that wraps, reaches past the arena, or a last block
+// that does not end at the arena's end) is answered with error 7.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -44,12 +46,16 @@ class DosArena {
   static constexpr std::uint16_t kOwner = 0x0100;  // the owner recorded for every block
 
  private:
-  std::uint8_t type_of(std::uint16_t mcb) const;
-  std::uint16_t owner_of(std::uint16_t mcb) const;
-  std::uint16_t size_of(std::uint16_t mcb) const;
-  void set_block(std::uint16_t mcb, std::uint8_t type, std::uint16_t owner, std::uint16_t size);
-  void merge_free_after(std::uint16_t mcb);
-  bool on_chain(std::uint16_t mcb) const;
+  enum class Place { OnChain, OffChain, Broken };
+  std::uint8_t type_of(std::uint32_t mcb) const;
+  std::uint16_t owner_of(std::uint32_t mcb) const;
+  std::uint16_t size_of(std::uint32_t mcb) const;
+  std::uint32_t next_of(std::uint32_t mcb) const;
+  bool sound(std::uint32_t mcb) const;
+  void set_block(std::uint32_t mcb, std::uint8_t type, std::uint16_t owner, std::uint16_t size);
+  bool merge_free_after(std::uint32_t mcb);
+  // Where `mcb` is: a control block of the chain, not one, or past a broken block.
+  Place place_of(std::uint32_t mcb) const;
 
   Memory& memory_;
   std::uint16_t first_;

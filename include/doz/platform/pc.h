@@ -15,11 +15,16 @@
 
 namespace doz::platform {
 
+// The most console output a run keeps [bytes]: what a program may print, for the hosts
+// that hold it (`doz run`, `doz serve`, `doz dos`).
+inline constexpr std::size_t kConsoleLimit = std::size_t{1} << 20;
+
 struct PcConfig {
   std::uint16_t arena_first = 0x2000;  // segment of the DOS arena's first control block
   std::uint16_t arena_end = 0xA000;    // first segment past the arena (640 KB)
   std::uint8_t video_mode = 7;         // the BIOS video mode in force at start
   std::uint8_t video_page = 0;
+  bool keep_trace = true;  // whether the trace keeps its lines (Trace::keep)
 };
 
 struct VideoState {
@@ -37,9 +42,12 @@ class Pc {
   const DosArena& dos() const { return dos_; }
   Trace& trace() { return trace_; }
   const Trace& trace() const { return trace_; }
-  // Everything printed through the DOS console service.
+  // Everything printed through the DOS console service, up to kConsoleLimit bytes.
   const std::string& console() const { return console_; }
   void clear_console() { console_.clear(); }
+  // More than kConsoleLimit bytes were printed: the rest was dropped. The hosts end
+  // the run with a failure then.
+  bool console_full() const { return console_full_; }
 
   // Display memory: the 32 KB at B000:0000.
   DisplayByte* display() { return memory_.data() + (std::uint32_t{kDisplaySegment} << 4); }
@@ -78,6 +86,7 @@ class Pc {
   DosArena dos_;
   Trace trace_;
   std::string console_;
+  bool console_full_ = false;
   VideoState video_;
   std::array<std::uint8_t, 0x400> ports_{};
   Adapter adapter_ = Adapter::text_mode();

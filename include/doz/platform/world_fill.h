@@ -1,5 +1,5 @@
-// The routine behind fill_rect in the OR write mode (mode_ops.cpp): on the host the
-// general world rectangle; the real image brings a hand-written one of its own.
+// The routine behind fill_rect in the OR write mode (src/state/raster_mode_ops.cpp): on
+// the host the general world rectangle; the real image brings a hand-written one.
 #pragma once
 
 namespace doz::platform {

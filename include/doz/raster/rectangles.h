@@ -1,5 +1,7 @@
 // The rectangle operations: clear_rect, fill_rect and invert_rect in world units
-// (clipped to the window, then mapped), and the RasterOps they call in screen pixels.
+// (clipped to the window, then mapped), and the RasterOps in screen pixels. The world
+// forms are built above the raster layer, with the window cut and zoom
+// (src/state/world_rect.cpp); the screen forms are raster/'s.
 #pragma once
 #include <cstdint>
 

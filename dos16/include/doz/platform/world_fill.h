@@ -1,5 +1,5 @@
-// The routine behind fill_rect in the OR write mode (mode_ops.cpp) in the real image:
-// one row at zoom 1 on the screen, the commonest rectangle, written by hand
+// The routine behind fill_rect in the OR write mode (src/state/raster_mode_ops.cpp) in the
+// real image: one row at zoom 1 on the screen, the commonest rectangle, written by hand
 // (dos16/world_fill.cpp); everything else goes on to the general world rectangle.
 #pragma once
 #include <cstdint>

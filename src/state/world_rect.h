@@ -1,17 +1,20 @@
 // The world rectangle of clear_rect, fill_rect and invert_rect: cut at the clip window,
-// mapped through the zoom table and screen offset, cut to the screen and filled with
-// one combining step, all in line so that a small rectangle costs little more than the
-// call. Used by rectangles.cpp and the write-mode instantiations of mode_ops.cpp.
+// mapped through the zoom table and screen offset, and handed to the raster layer's
+// screen rectangle with one combining step, all in line so that a small rectangle costs
+// little more than the call. Used by world_rect.cpp, raster_mode_ops.cpp, the
+// dispatcher's single-point fill_rect and the real image's fill_rect
+// (dos16/world_fill.cpp).
 #pragma once
 #include <algorithm>
 #include <cstdint>
 
 #include <doz/data/driver.h>
 #include <doz/platform/display.h>
+#include "raster/pixels.h"
 #include "raster/span_fill.h"
 #include "state/mapping.h"
 
-namespace doz::raster {
+namespace doz::state {
 
 // Offset of a low edge from the window's low edge: 0 for an edge at or beyond it, so an
 // edge far outside (more than 32,767 units) does not wrap to a large index.
@@ -19,66 +22,37 @@ inline std::uint16_t low_index(std::int16_t v, std::int16_t edge) {
   return v > edge ? static_cast<std::uint16_t>(v - edge) : std::uint16_t{0};
 }
 
-// A screen rectangle on the screen, x1 <= x2 and y1 <= y2: one column, one row's span or
-// the rows of fill_rows. One routine per combining step, shared by the paths below (the
-// real image's code part has little room).
-template <class Op>
-[[gnu::noinline]] void fill_screen_rect(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1, std::int16_t x2,
-                             std::int16_t y2) {
-  if (x1 == x2) {
-    std::uint16_t offset = byte_address(x1, y1);
-    const std::uint8_t mask = BitMasks[x1 & 7];
-    for (int n = y2 - y1 + 1; n > 0; --n) {
-      Op::apply(fb[offset], mask);
-      offset = next_row(offset);
-    }
-    return;
-  }
-  if (y1 == y2) {
-    fill_span<Op>(fb + RowTable[static_cast<std::uint16_t>(y1)], x1, x2);
-    return;
-  }
-  fill_rows<Op>(fb, x1, y1, x2, y2);
-}
-
-// The rare case out of line: a mapped rectangle that reaches off the screen is cut to it.
-template <class Op>
-[[gnu::noinline]] void fill_cut_to_screen(platform::DisplayByte* fb, std::int16_t x1, std::int16_t y1,
-                                          std::int16_t x2, std::int16_t y2) {
-  if (clip_to_screen(x1, y1, x2, y2)) fill_screen_rect<Op>(fb, x1, y1, x2, y2);
-}
-
 // Window indexes (left, right, top, bottom, after the zoom) moved by the screen offset
 // and filled.
 template <class Op>
 [[gnu::always_inline]] inline void fill_mapped(Driver& d, std::uint16_t a, std::uint16_t b, std::uint16_t c,
                                                std::uint16_t e) {
-  const state::Point o = d.state.offset;
+  const Point o = d.state.offset;
   const auto left = static_cast<std::int16_t>(a + o.x), right = static_cast<std::int16_t>(b + o.x);
   const auto top = static_cast<std::int16_t>(c + o.y), bottom = static_cast<std::int16_t>(e + o.y);
   // Mostly the mapped rectangle lies on the screen: one test of its four edges.
   const bool on_screen = static_cast<std::uint16_t>(left) <= static_cast<std::uint16_t>(right) &&
-                         static_cast<std::uint16_t>(right) <= kLastColumn &&
+                         static_cast<std::uint16_t>(right) <= raster::kLastColumn &&
                          static_cast<std::uint16_t>(top) <= static_cast<std::uint16_t>(bottom) &&
                          static_cast<std::uint16_t>(bottom) <= 351;
-  if (on_screen) fill_screen_rect<Op>(d.fb, left, top, right, bottom);
-  else fill_cut_to_screen<Op>(d.fb, left, top, right, bottom);
+  if (on_screen) raster::fill_screen_rect<Op>(d, left, top, right, bottom);
+  else raster::fill_cut_to_screen<Op>(d, left, top, right, bottom);
 }
 
 // The window cut, the zoom and the screen cut of a world rectangle, and its fill.
 template <class Op>
 [[gnu::always_inline]] inline void world_rect_cut(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                                                   std::int16_t y2) {
-  const state::ClipWindow& w = d.state.window;
+  const ClipWindow& w = d.state.window;
   if (x1 > x2 || x1 > w.xmax || x2 < w.xmin) return;
   std::uint16_t a = low_index(x1, w.xmin), b = static_cast<std::uint16_t>(std::min(x2, w.xmax) - w.xmin);
   if (y1 > y2 || y1 > w.ymax || y2 < w.ymin) return;
   std::uint16_t c = low_index(y1, w.ymin), e = static_cast<std::uint16_t>(std::min(y2, w.ymax) - w.ymin);
   if (d.state.zoom != 1) {
-    a = state::zoom_lookup(d, a);
-    b = state::zoom_lookup(d, b);
-    c = state::zoom_lookup(d, c);
-    e = state::zoom_lookup(d, e);
+    a = zoom_lookup(d, a);
+    b = zoom_lookup(d, b);
+    c = zoom_lookup(d, c);
+    e = zoom_lookup(d, e);
   }
   fill_mapped<Op>(d, a, b, c, e);
 }
@@ -88,16 +62,15 @@ template <class Op>
 // rectangle of that single point.
 template <class Op>
 [[gnu::always_inline]] inline void world_point(Driver& d, std::int16_t x, std::int16_t y) {
-  const state::ClipWindow& w = d.state.window;
+  const ClipWindow& w = d.state.window;
   if (x < w.xmin || x > w.xmax || y < w.ymin || y > w.ymax) return;
   // The 16-bit column and row, as unsigned values, with byte_address's sum in full-width
   // arithmetic (on the screen it cannot wrap): 16-bit steps would cost the processor
   // more than the wider ones.
   const std::uint32_t column = static_cast<std::uint16_t>(std::int32_t{x} - w.xmin + d.state.offset.x);
   const std::uint32_t row = static_cast<std::uint16_t>(std::int32_t{y} - w.ymin + d.state.offset.y);
-  if (column > kLastColumn || row > 351) return;
-  const ColumnBits& bits = ColumnBitsTable[column];
-  Op::apply(d.fb[std::uint32_t{RowTable[row]} + bits.byte], bits.mask);
+  if (column > raster::kLastColumn || row > 351) return;
+  raster::combine_pixel<Op>(d, column, row);
 }
 
 // A single world point at zoom 1, a host's dot, by world_point, found without the cut and
@@ -129,4 +102,4 @@ void world_rect(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, st
   }
 }
 
-}  // namespace doz::raster
+}  // namespace doz::state

@@ -1,4 +1,5 @@
-// The text and block routines that honour the write mode, one set per mode.
+// The text and block routines that honour the write mode, one set per mode (the sets
+// are made in src/text/mode_ops.cpp).
 #pragma once
 #include <cstdint>
 

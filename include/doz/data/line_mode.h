@@ -1,4 +1,5 @@
-// The line routines that honour the write mode, one set per mode.
+// The line routines that honour the write mode, one set per mode (the sets are made in
+// src/lines/line_mode.cpp).
 #pragma once
 #include <cstdint>
 
