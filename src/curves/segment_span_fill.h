@@ -21,15 +21,17 @@ struct PixelPoint {
 // outside the window (offsets below the window's corner divide rounding down).
 PixelPoint map_corner(const Driver& d, state::Point p);
 
-// Widens the record of `row` to include `column`. Columns are kept clamped to -1 ...
-// 720: only their place against the screen's columns matters.
+// Widens the record of `row` to include `column`, a column relative to the figure's
+// base column (see span_fill). A figure is less than 65,536 columns wide, so relative
+// columns fit 16 bits; they are kept within them all the same, which keeps the order.
 inline void record_span_point(SpanTable& t, std::int32_t column, std::int32_t row) {
-  const std::int32_t c = column < -1 ? -1 : (column > 720 ? 720 : column);
+  const std::int32_t c = column < -0x8000 ? -0x8000 : (column > 0x7FFF ? 0x7FFF : column);
   widen_span(t, row, static_cast<std::int16_t>(c));
 }
 
-// Records every pixel of the midpoint walk from p to q, both ends included. The
-// pixels are those screen_line draws between the same two points.
+// Records every pixel of the midpoint walk from p to q, both ends included, columns
+// relative to the figure's base column. The pixels are those screen_line draws between
+// the same two points.
 void scan_edge(SpanTable& t, PixelPoint p, PixelPoint q);
 
 // The discs a rounded segment draws at its ends (world units); radius 0: none.

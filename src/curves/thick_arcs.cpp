@@ -17,12 +17,6 @@ namespace {
 
 using state::Point;
 
-// The screen row of a world row inside the window, as ArcRecorder::record finds it (which
-// writes it out: the image's compiler would call this for every point recorded).
-std::int32_t mapped_row(const Driver& d, std::int32_t world_y) {
-  return state::zoom_map(d, static_cast<std::uint16_t>(world_y - d.state.window.ymin)) + std::int32_t{d.state.offset.y};
-}
-
 // Where the boundary points of one call go: the table and the centre they are
 // offsets from.
 struct ArcRecorder {
@@ -42,16 +36,6 @@ struct ArcRecorder {
     widen_span(table, row, wrap16(xc + x));
   }
 };
-
-// The SpanTable of an arc about row yc: every point recorded lies within `outer` rows of
-// the centre, so when those rows do not wrap around the 16-bit range only the screen
-// rows they map to get records. Out of line, to keep the caller's registers for its own.
-[[gnu::noinline]] bool start_arc_table(Driver& d, SpanTable& table, std::int16_t yc, std::int16_t outer) {
-  const state::ClipWindow& w = d.state.window;
-  const std::int32_t low = std::int32_t{yc} - outer, high = std::int32_t{yc} + outer;
-  if (low < -32768 || high > 32767) return start_span_table(d, table);
-  return start_span_table(d, table, mapped_row(d, max32(low, w.ymin)), mapped_row(d, min32(high, w.ymax)));
-}
 
 // T(n, m): n / m truncated toward zero.
 std::int32_t truncated(std::int32_t n, std::int32_t m) { return n / m; }
@@ -138,7 +122,7 @@ void thick_arc(Driver& d, std::int16_t xc, std::int16_t yc, std::int16_t xs, std
 
   // The table needs the WorkBuffer: without one (driver not open) nothing is drawn.
   SpanTable table;
-  if (!start_arc_table(d, table, yc, outer)) return;
+  if (!start_span_table(d, table)) return;
 
   const std::int32_t ls = arc_sqrt(static_cast<std::uint32_t>(sx * sx) + static_cast<std::uint32_t>(sy * sy));
   const std::int32_t le = arc_sqrt(static_cast<std::uint32_t>(ex * ex) + static_cast<std::uint32_t>(ey * ey));

@@ -54,6 +54,8 @@ class PlainSpanFill {
   }
 
   void body(Point a, Point b, Point c, Point e, Point start, Point end, int radius) {
+    base_ = (std::min({pixel(a).column, pixel(b).column, pixel(c).column, pixel(e).column}) +
+             std::max({pixel(a).column, pixel(b).column, pixel(c).column, pixel(e).column})) >> 1;
     edge(pixel(a), pixel(c));
     edge(pixel(a), pixel(b));
     edge(pixel(b), pixel(e));
@@ -100,9 +102,8 @@ class PlainSpanFill {
   void record(int column, int row) {
     if (!in_table(row)) return;
     const auto i = static_cast<std::size_t>(row - first_);
-    const int c = std::clamp(column, -1, 720);
-    left_[i] = std::min(left_[i], c);
-    right_[i] = std::max(right_[i], c);
+    left_[i] = std::min(left_[i], column);
+    right_[i] = std::max(right_[i], column);
   }
 
   // The midpoint walk screen_line takes between the two pixels, every pixel recorded.
@@ -144,7 +145,8 @@ class PlainSpanFill {
   }
 
   // Widens each body row to meet the disc's span in it, the span clipped to the window
-  // and mapped as a world line is.
+  // and mapped as a world line is. The mapping's 16-bit rows and columns are taken as
+  // the places near the body that they wrap from.
   void meet_disc(Point centre, int radius) {
     const state::ClipWindow& w = d_.state.window;
     const int z = zoom_of(d_);
@@ -155,8 +157,9 @@ class PlainSpanFill {
         std::int16_t lo = w16(centre.x - q * z), hi = w16(centre.x + q * z);
         if (lo > hi) std::swap(lo, hi);
         if (lo > w.xmax || hi < w.xmin) continue;
-        const int a = state::map_column(d_, std::max(lo, w.xmin)), b = state::map_column(d_, std::min(hi, w.xmax));
-        const int row = state::map_row(d_, world_row);
+        const int a = base_ + w16(state::map_column(d_, std::max(lo, w.xmin)) - base_);
+        const int b = base_ + w16(state::map_column(d_, std::min(hi, w.xmax)) - base_);
+        const int row = first_ + w16(state::map_row(d_, world_row) - first_);
         if (!in_table(row)) continue;
         const auto i = static_cast<std::size_t>(row - first_);
         if (left_[i] > right_[i]) continue;
@@ -170,6 +173,7 @@ class PlainSpanFill {
 
   Driver& d_;
   int first_ = 0;
+  int base_ = 0;  // the middle of the corners' columns
   std::vector<int> left_, right_;
 };
 

@@ -1,0 +1,125 @@
+// Faults found at the edges of the fast paths, each kept as the script that showed it and
+// run on the native driver and on the real image: the SpanTable left in the WorkBuffer,
+// corners beyond the ends of the 16-bit range, diagonal bands whose ends lie more than
+// 32,767 units apart, and screen offsets near 32,767.
+#ifdef DOZ_HAVE_IMAGE
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "curves/reference_span_fill.h"
+#include "support/image_runs.h"
+
+namespace doz::testing {
+namespace {
+
+// Both runs of the script, which must agree in everything.
+std::pair<Outcome, Outcome> run_both(const std::string& script) {
+  Outcome n = run_native(script, equal_sessions());
+  Outcome r = run_real(script, equal_sessions());
+  EXPECT_EQ(difference(n, r), "") << script;
+  return {std::move(n), std::move(r)};
+}
+
+const std::uint8_t* display(const Outcome& o) { return o.memory.data() + 0xB0000; }
+
+// Byte `b` of screen row `row`.
+std::uint8_t screen_byte(const Outcome& o, int row, int b) {
+  return display(o)[(row & 3) * 0x2000 + (row >> 2) * 90 + b];
+}
+
+int set_pixels(const Outcome& o) {
+  int n = 0;
+  for (int row = 0; row < 348; ++row)
+    for (int b = 0; b < 90; ++b) n += __builtin_popcount(screen_byte(o, row, b));
+  return n;
+}
+
+// A record of the SpanTable: least and greatest value, as the words read.
+struct Record {
+  int left, right;
+  friend bool operator==(Record, Record) = default;
+};
+constexpr Record kEmpty{0x7FFF, -0x8000};
+
+std::ostream& operator<<(std::ostream& os, Record r) { return os << "(" << r.left << ", " << r.right << ")"; }
+
+// The first `count` records at the start of the WorkBuffer, whose address the script's
+// last line (get_work_buffer) reports.
+std::vector<Record> records(const Outcome& o, int count) {
+  unsigned segment = 0, offset = 0;
+  EXPECT_EQ(std::sscanf(o.lines.back().c_str(), "get_work_buffer: result=%4X:%4X", &segment, &offset), 2)
+      << o.lines.back();
+  const std::uint8_t* p = o.memory.data() + segment * 16 + offset;
+  std::vector<Record> r;
+  for (int i = 0; i < count; ++i, p += 4)
+    r.push_back({static_cast<std::int16_t>(p[0] | p[1] << 8), static_cast<std::int16_t>(p[2] | p[3] << 8)});
+  return r;
+}
+
+// The SpanTable is observable: restore_rect copies back whatever the WorkBuffer's start
+// holds. It holds one record per world row from ymin to the last row on screen, world x,
+// rows the figure does not reach empty. It used to hold only the rows the figure reached,
+// from its first row on, and before that screen columns where xmin and the screen
+// offset's x differ.
+TEST(FastPathEdges, TheWorkBufferHoldsTheSpanTable) {
+  const std::string frame = "open_graphics _ 1 _\nset_clip_window 0 0 719 347\nset_screen_offset 0 0\n";
+  // The scripts: rows 0 to 21 are above both figures, so row 0 gets back 22
+  // empty records and the left word of the 23rd.
+  for (const char* figure : {"thick_segment 100 50 300 120 21 1", "thick_arc 200 150 240 120 240 180 30 11"}) {
+    const auto [n, r] = run_both(frame + "save_rect 0 0 719 0\n" + figure + "\nrestore_rect\nget_work_buffer\n");
+    for (int b = 0; b < 90; ++b) {
+      const std::uint8_t empty[4] = {0xFF, 0x7F, 0x00, 0x80};
+      ASSERT_EQ(screen_byte(n, 0, b), empty[b % 4]) << figure << ", byte " << b;
+    }
+  }
+  // The whole table after the segment, against the plain model's records.
+  const auto [n, r] = run_both(frame + "thick_segment 100 50 300 120 21 1\nget_work_buffer\n");
+  ModelSpanFill model({0, 0, 719, 347}, {0, 0});
+  // h = 10, L = 212, o = (3, -10): the corners.
+  model.scan_edge({103, 40}, {303, 110});
+  model.scan_edge({103, 40}, {97, 60});
+  model.scan_edge({97, 60}, {297, 130});
+  model.scan_edge({303, 110}, {297, 130});
+  const std::vector<Record> table = records(n, 348);
+  for (int i = 0; i < 348; ++i) {
+    const Record want = model.left[i] > model.right[i] ? kEmpty : Record{model.left[i], model.right[i]};
+    ASSERT_EQ(table[static_cast<std::size_t>(i)], want) << "row " << i;
+  }
+}
+
+TEST(FastPathEdges, TheRecordsHoldWorldX) {
+  // A general segment of w' = 3 with (dx, dy) = (4, 2): corners (11, 9), (9, 11),
+  // (15, 11) and (13, 13), so rows 9 to 13 run 11-12, 10-14, 9-15, 11-14 and 13-13, in
+  // a window whose xmin is 100 left of the screen offset's x.
+  {
+    const auto [n, r] = run_both(
+        "open_graphics _ 1 _\nset_clip_window -100 9 619 356\nset_screen_offset 0 0\n"
+        "thick_segment 10 10 14 12 3 1\nget_work_buffer\n");
+    const std::vector<Record> want = {{11, 12}, {10, 14}, {9, 15}, {11, 14}, {13, 13}, kEmpty, kEmpty};
+    EXPECT_EQ(records(n, 7), want);
+    EXPECT_EQ(records(n, 348).back(), kEmpty);
+  }
+  // The sector about (100, 100) from (120, 80) to (120, 120), r = 10, w = 5: rows 90 to
+  // 110; row 90 is the point x = 110, row 92 runs from 109 to 112, row 93 from 107 to
+  // 112, row 100 from 110 to 114. The window's rows start at 90.
+  {
+    const auto [n, r] = run_both(
+        "open_graphics _ 1 _\nset_clip_window -50 90 669 437\nset_screen_offset 0 0\n"
+        "thick_arc 100 100 120 80 120 120 10 5\nget_work_buffer\n");
+    const std::vector<Record> table = records(n, 348);
+    EXPECT_EQ(table[0], (Record{110, 110}));
+    EXPECT_EQ(table[2], (Record{109, 112}));
+    EXPECT_EQ(table[3], (Record{107, 112}));
+    EXPECT_EQ(table[10], (Record{110, 114}));
+    for (int i = 0; i < 348; ++i) EXPECT_EQ(table[static_cast<std::size_t>(i)] == kEmpty, i > 20) << "row " << i;
+  }
+}
+
+}  // namespace
+}  // namespace doz::testing
+#endif  // DOZ_HAVE_IMAGE
