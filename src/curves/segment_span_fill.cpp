@@ -103,11 +103,15 @@ void meet_disc(const Driver& d, SpanTable& t, std::int32_t base, state::Point ce
 
 // Records first to last of the table, their columns relative to `base`: each record
 // with something recorded is rewritten as its values plus `rebase` (world x at zoom 1),
-// and each on the screen, clamped to the screen's columns, handed to span(left, right,
+// and each on the screen, cut to the screen's columns, handed to span(left, right,
 // row): on one of the screen's rows, within its columns, so the span needs no tests.
+// Columns are 16-bit values, as the mapping adds the screen offset: a span lies where
+// its columns fall modulo 65,536, so that with an offset near 32,767 the columns
+// beyond 65,535 come round onto the screen, as the window's lines and discs do.
 template <class Span>
-[[gnu::always_inline]] inline void draw_rows(SpanTable& t, std::int32_t first, std::int32_t last, std::int32_t base,
-                                             std::int32_t rebase, Span&& span) {
+[[gnu::always_inline]] inline void draw_rows(SpanTable& table, std::int32_t first, std::int32_t last,
+                                             std::int32_t base, std::int32_t rebase, Span&& span) {
+  SpanTable t = table;  // held in registers through the stores to the records, as in scan_edge
   for (std::int32_t i = first; i <= last; ++i) {
     std::int16_t left;
     std::int16_t right;
@@ -115,10 +119,13 @@ template <class Span>
     rebase_span(t, i, left, right, rebase);
     const std::int32_t row = t.first_row + i;
     if (static_cast<std::uint32_t>(row) > raster::kLastRow) continue;
-    std::int32_t l = left + base;
-    std::int32_t r = right + base;
-    if (l > raster::kLastColumn || r < 0) continue;
-    if (l < 0) l = 0;
+    std::int32_t l = (left + base) & 0xFFFF;
+    std::int32_t r = l + (right - left);
+    if (l > raster::kLastColumn) {
+      if (r < 0x10000) continue;  // wholly beyond column 719
+      l = 0;
+      r -= 0x10000;
+    }
     if (r > raster::kLastColumn) r = raster::kLastColumn;
     span(static_cast<std::int16_t>(l), static_cast<std::int16_t>(r), row);
   }

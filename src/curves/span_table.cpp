@@ -2,6 +2,11 @@
 // table's place in the WorkBuffer. Called by the segment span fill and thick_arc.
 #include "curves/span_table.h"
 
+#include <cstddef>
+#include <cstring>
+
+#include <doz/platform/display.h>
+
 #include "curves/arith.h"
 #include "curves/zoom.h"
 #include "raster/frame_buffer.h"
@@ -11,7 +16,29 @@ namespace doz::curves {
 
 namespace {
 constexpr std::uint32_t kWorkBufferBytes = 0x4000;
+
+// Empties `count` records from p. On the host four records to a store, a few hundred of
+// them costing less than the rows a small figure draws; the image has one plain loop.
+// (A template, so that the image's build, whose block bytes std::memcpy cannot take,
+// leaves the host's form out.)
+template <class Byte>
+void empty_records(Byte* p, std::int32_t count) {
+  static_assert(SpanTable::kEmptyLeft == 0x7FFF && SpanTable::kEmptyRight == -0x8000);
+  if constexpr (platform::kRoomForFastPaths) {
+    constexpr std::uint8_t kFour[16] = {0xFF, 0x7F, 0x00, 0x80, 0xFF, 0x7F, 0x00, 0x80,
+                                        0xFF, 0x7F, 0x00, 0x80, 0xFF, 0x7F, 0x00, 0x80};
+    std::int32_t i = 0;
+    for (; i + 4 <= count; i += 4) std::memcpy(p + 4 * i, kFour, 16);
+    for (; i < count; ++i) std::memcpy(p + 4 * i, kFour, 4);
+  } else {
+    for (std::int32_t i = 0; i < count; ++i) {
+      store16(p + 4 * i, SpanTable::kEmptyLeft);
+      store16(p + 4 * i + 2, SpanTable::kEmptyRight);
+    }
+  }
 }
+
+}  // namespace
 
 void span_rows(const Driver& d, std::int32_t& first_row, std::int32_t& count) {
   const state::ClipWindow& w = d.state.window;
@@ -46,10 +73,7 @@ bool start_span_table(Driver& d, SpanTable& t) {
   span_rows(d, t.first_row, t.count);
   // Every record of the window's rows, whether the figure reaches it or not: the
   // WorkBuffer then holds the whole table, as the host may read it.
-  for (std::int32_t i = 0; i < t.count; ++i) {
-    store16(t.records + 4 * i, SpanTable::kEmptyLeft);
-    store16(t.records + 4 * i + 2, SpanTable::kEmptyRight);
-  }
+  empty_records(t.records, t.count);
   return true;
 }
 

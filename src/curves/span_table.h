@@ -21,8 +21,13 @@ struct SpanTable {
   std::int32_t count = 0;           // [records], 0 to kMaxRecords
 };
 
-// The screen row of the window's first row, 32 bits, for the rows below it.
-inline std::int32_t window_top_row(const Driver& d) { return d.state.offset.y; }
+// The screen row of the window's first row, 32 bits, for the rows below it: the mapping
+// adds the offset in 16 bits, so an offset beyond the last screen row brings the rows
+// 65,536 - offset and more below the window's first back onto the screen from row 0.
+inline std::int32_t window_top_row(const Driver& d) {
+  const std::int32_t y = d.state.offset.y;
+  return y > 347 ? y - 0x10000 : y;
+}
 
 // The screen rows a table covers: the window's rows down to the last one on screen,
 // first = max(window_top_row, last - 4095), so that the table never has more than

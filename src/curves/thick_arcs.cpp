@@ -32,7 +32,7 @@ struct ArcRecorder {
     const std::int16_t world_y = wrap16(yc + y);
     if (world_y < w.ymin || world_y > w.ymax) return;
     const std::int32_t row =
-        state::zoom_map(d, static_cast<std::uint16_t>(world_y - w.ymin)) + std::int32_t{d.state.offset.y};
+        state::zoom_map(d, static_cast<std::uint16_t>(world_y - w.ymin)) + window_top_row(d);
     widen_span(table, row, wrap16(xc + x));
   }
 };
@@ -146,7 +146,7 @@ void thick_arc(Driver& d, std::int16_t xc, std::int16_t yc, std::int16_t xs, std
     if (!span_of(table, i, left, right)) continue;
     if (left > win.xmax || right < win.xmin) continue;
     // Pixel rows below the window's first row, times z world rows each, modulo 2^16.
-    const auto rows_down = static_cast<std::uint32_t>(table.first_row + i - d.state.offset.y);
+    const auto rows_down = static_cast<std::uint32_t>(table.first_row + i - window_top_row(d));
     const std::int16_t world_y = wrap16(win.ymin + static_cast<std::int32_t>((rows_down * z) & 0xFFFF));
     lines::line(d, left, world_y, right, world_y);
   }

@@ -44,7 +44,10 @@ class PlainSpanFill {
  public:
   explicit PlainSpanFill(Driver& d) : d_(d) {
     const state::ClipWindow& w = d.state.window;
-    const int top = d.state.offset.y;
+    // Rows below the window's first are added to the offset in 16 bits: an offset beyond
+    // row 347 brings the rows 65,536 - offset and more back onto the screen.
+    const int top = d.state.offset.y > 347 ? d.state.offset.y - 65536 : d.state.offset.y;
+    top_ = top;
     const int bottom = top + state::zoom_map(d, static_cast<std::uint16_t>(w.ymax - w.ymin));
     const int last = std::min(bottom, 347);
     first_ = std::max(top, last - 4095);
@@ -76,7 +79,14 @@ class PlainSpanFill {
     for (std::size_t i = 0; i < left_.size(); ++i) {
       const int row = first_ + static_cast<int>(i);
       if (row < 0 || row > 347 || left_[i] > right_[i]) continue;
-      for (int x = std::max(left_[i], 0); x <= std::min(right_[i], 719); ++x) {
+      // Columns likewise, modulo 65,536.
+      int from = left_[i] & 0xFFFF, to = from + right_[i] - left_[i];
+      if (from > 719) {
+        if (to < 65536) continue;
+        from = 0;
+        to -= 65536;
+      }
+      for (int x = from; x <= std::min(to, 719); ++x) {
         std::uint8_t& byte = d_.fb[(row & 3) * 0x2000 + (row / 4) * 90 + x / 8];
         const auto bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
         byte = static_cast<std::uint8_t>(d_.write_mode == raster::WriteMode::Xor ? byte ^ bit : byte | bit);
@@ -95,7 +105,7 @@ class PlainSpanFill {
   }
   Pixel pixel(Point p) const {
     return {map_offset(p.x - d_.state.window.xmin) + d_.state.offset.x,
-            map_offset(p.y - d_.state.window.ymin) + d_.state.offset.y};
+            map_offset(p.y - d_.state.window.ymin) + top_};
   }
 
   bool in_table(int row) const { return row >= first_ && row < first_ + static_cast<int>(left_.size()); }
@@ -173,6 +183,7 @@ class PlainSpanFill {
 
   Driver& d_;
   int first_ = 0;
+  int top_ = 0;   // the screen row of the window's first row
   int base_ = 0;  // the middle of the corners' columns
   std::vector<int> left_, right_;
 };

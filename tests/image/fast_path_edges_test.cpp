@@ -5,6 +5,7 @@
 #ifdef DOZ_HAVE_IMAGE
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -117,6 +118,41 @@ TEST(FastPathEdges, TheRecordsHoldWorldX) {
     EXPECT_EQ(table[3], (Record{107, 112}));
     EXPECT_EQ(table[10], (Record{110, 114}));
     for (int i = 0; i < 348; ++i) EXPECT_EQ(table[static_cast<std::size_t>(i)] == kEmpty, i > 20) << "row " << i;
+  }
+}
+
+// With a screen offset near 32,767 the mapping's 16-bit sums bring far rows and columns
+// back onto the screen, and the last row on screen, ymin + 347 - offset, comes round
+// with them: computed in 32 bits it fell below ymin, and every diagonal and general
+// body (their outlines too) was rejected, leaving only the rounded ends. Each frame
+// shows the world one unit off a plain one, so each figure draws what it draws there.
+TEST(FastPathEdges, OffsetsNear32767MapTheBodiesAsTheLinesAndDiscs) {
+  struct Case {
+    const char* frame;
+    const char* plain;  // the frame that shows the same
+    const char* figure;
+    int pixels;  // the figures; 0 for the others
+  };
+  const Case cases[] = {
+      {"set_clip_window 0 -32768 719 32767\nset_screen_offset 0 32767\n",
+       "set_clip_window 0 1 719 32767\nset_screen_offset 0 0\n", "thick_segment 100 100 150 150 9 1", 669},
+      {"set_clip_window -32768 0 32767 347\nset_screen_offset 32767 0\n",
+       "set_clip_window 1 0 32767 347\nset_screen_offset 0 0\n", "thick_segment 100 100 150 130 9 1", 579},
+  };
+  const char* more[] = {"thick_segment 100 100 150 150 9 0", "thick_segment 100 100 150 150 9 2",
+                        "thick_segment 100 100 150 130 9 0", "thick_segment 100 100 150 130 9 2",
+                        "thick_segment 30 300 700 20 25 1", "thick_segment 600 5 20 340 40 2",
+                        "thick_arc 300 200 400 100 400 300 50 31", "thick_arc 300 200 200 100 250 300 80 12"};
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::string, int>> figures = {{c.figure, c.pixels}};
+    for (const char* f : more) figures.emplace_back(f, 0);
+    for (const auto& [figure, pixels] : figures) {
+      const auto [n, r] = run_both(std::string("open_graphics _ 1 _\n") + c.frame + figure + "\n");
+      const auto [plain, plain_image] = run_both(std::string("open_graphics _ 1 _\n") + c.plain + figure + "\n");
+      if (pixels != 0) EXPECT_EQ(set_pixels(n), pixels) << figure;
+      EXPECT_GT(set_pixels(n), 0) << figure;
+      EXPECT_TRUE(std::equal(display(n), display(n) + 0x8000, display(plain))) << c.frame << figure;
+    }
   }
 }
 
