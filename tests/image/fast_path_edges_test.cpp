@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +120,40 @@ TEST(FastPathEdges, TheRecordsHoldWorldX) {
     EXPECT_EQ(table[10], (Record{110, 114}));
     for (int i = 0; i < 348; ++i) EXPECT_EQ(table[static_cast<std::size_t>(i)] == kEmpty, i > 20) << "row " << i;
   }
+}
+
+// Diagonal bands whose ends lie more than 32,767 units apart, their differences wrapping
+// to a diagonal: the host's row masks took the lines for diagonals and drew 5 and 0
+// pixels where the image, as line does, drew 305 and 145. Random such bands near the
+// ends of the 16-bit range must draw alike on both as well.
+TEST(FastPathEdges, BandsWithEndsFarApartDrawAlike) {
+  const auto [a, a_image] = run_both(
+      "open_graphics _ 1 _\nset_clip_window -32715 -32527 -31996 -32180\nset_screen_offset 0 0\n"
+      "thick_segment -32300 -32184 32730 -31678 0 1\n");
+  EXPECT_EQ(set_pixels(a), 305);
+  const auto [b, b_image] = run_both(
+      "open_graphics _ 1 _\nset_clip_window -32670 -32510 -31163 -32482\nset_screen_offset 0 0\n"
+      "move_to -32522 -32658\nthick_segment_rel 124 -124 7 1\n");
+  EXPECT_EQ(set_pixels(b), 145);
+
+  std::mt19937 gen(77);
+  auto pick = [&gen](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+  std::string script = "open_graphics _ 4 _\n";
+  for (int i = 0; i < 60; ++i) {
+    const int z = pick(1, 3);
+    const int xmin = pick(0, 1) ? -32768 + pick(0, 400) : 32767 - 720 * z - pick(0, 400);
+    const int ymin = pick(0, 1) ? -32768 + pick(0, 400) : 32767 - 348 * z - pick(0, 400);
+    const int x1 = xmin + pick(-100, 800 * z), y1 = ymin + pick(-100, 400 * z);
+    const int n = pick(1, 1500);
+    const int dx = (pick(0, 1) ? n : -n) + (pick(0, 1) ? 65536 : 0), dy = pick(0, 1) ? n : -n;
+    script += "set_zoom " + std::to_string(z) + "\nset_clip_window " + std::to_string(xmin) + " " +
+              std::to_string(ymin) + " " + std::to_string(xmin + 720 * z - 1) + " " + std::to_string(ymin + 348 * z - 1) +
+              "\n" + (pick(0, 1) ? "set_xor_mode\n" : "set_or_mode\n") + "thick_segment " + std::to_string(x1) + " " +
+              std::to_string(y1) + " " + std::to_string(static_cast<std::int16_t>(x1 + dx)) + " " +
+              std::to_string(static_cast<std::int16_t>(y1 + dy)) + " " + std::to_string(pick(0, 30)) + " " +
+              std::to_string(pick(1, 2)) + "\n";
+  }
+  run_both(script);
 }
 
 // With a screen offset near 32,767 the mapping's 16-bit sums bring far rows and columns
