@@ -13,6 +13,7 @@
 #include "curves/zoom.h"
 #include "lines/clip_line.h"
 #include "lines/screen_line.h"
+#include "lines/world_segment.h"
 #include "raster/frame_buffer.h"
 #include "raster/span_fill.h"
 #include "state/mapping.h"
@@ -21,9 +22,19 @@ namespace doz::curves {
 
 namespace {
 
+// The move along one axis that brings the window's range lo to hi and the ends a and b
+// all within 16 bits; kNoShift when together they span more than 65,536 units.
+constexpr std::int32_t kNoShift = 0x40000000;
+[[gnu::noinline]] std::int32_t inward_shift(std::int32_t a, std::int32_t b, std::int32_t lo, std::int32_t hi) {
+  lo = min32(lo, min32(a, b));
+  hi = max32(hi, max32(a, b));
+  if (hi - lo > 0xFFFF) return kNoShift;
+  return lo < -0x8000 ? -0x8000 - lo : hi > 0x7FFF ? 0x7FFF - hi : 0;
+}
+
 // v / ZoomFactor for a world offset from the window's corner, rounding down; inside the
 // window exactly the mapping's quotient (the ZoomTable where it reaches).
-std::int32_t map_offset(const Driver& d, std::int32_t v) {
+[[gnu::noinline]] std::int32_t map_offset(const Driver& d, std::int32_t v) {
   if (v >= 0 && v <= 0xFFFF) return state::zoom_map(d, static_cast<std::uint16_t>(v));
   return floor_div(v, effective_zoom(d));
 }
@@ -31,14 +42,16 @@ std::int32_t map_offset(const Driver& d, std::int32_t v) {
 // At zoom factors other than 1 an outline edge that leaves the window is drawn from
 // its clipped ends, whose pixel walk can stray one pixel from the walk between the
 // mapped corners. Recording that walk too keeps every outline pixel inside the fill.
-void record_clipped_edge(Driver& d, SpanTable& t, std::int32_t base, state::Point p, state::Point q) {
+void record_clipped_edge(Driver& d, SpanTable& t, std::int32_t base, const WidePoint& p, const WidePoint& q) {
   if (p.x == q.x || p.y == q.y) return;  // clamped, not clipped: a part of the walk
-  state::Point p1 = p;
-  state::Point p2 = q;
-  if (!lines::clip_line(d.state.window, p1, p2)) return;
-  if ((p1 == p && p2 == q) || (p1 == q && p2 == p)) return;
-  PixelPoint a = map_corner(d, p1);
-  PixelPoint b = map_corner(d, p2);
+  const state::ClipWindow& w = d.state.window;
+  auto inside = [&w](const WidePoint& e) { return e.x >= w.xmin && e.x <= w.xmax && e.y >= w.ymin && e.y <= w.ymax; };
+  if (inside(p) && inside(q)) return;  // not clipped: the walk between the corners
+  state::Point p1;
+  state::Point p2;
+  if (!visible_part_wide(w, p, q, p1, p2)) return;
+  PixelPoint a = map_corner(d, {p1.x, p1.y});
+  PixelPoint b = map_corner(d, {p2.x, p2.y});
   a.column -= base;
   b.column -= base;
   scan_edge(t, a, b);
@@ -46,10 +59,11 @@ void record_clipped_edge(Driver& d, SpanTable& t, std::int32_t base, state::Poin
 
 // Widens the body's record of screen row `row` to reach the span of columns a to b (in
 // either order) when a gap lies between them. Row and columns are 16-bit values, as the
-// mapping gives them; the body lies near them, so their 16-bit differences from the
-// table's first row and the base column are their places in the table.
+// mapping gives them. The table's rows all fit 16 bits, so a row is its own place; the
+// base column need not, but the body lies near the span, so the columns' 16-bit
+// differences from it are their places.
 void meet_span(SpanTable& t, std::int32_t base, std::int32_t row, std::int32_t a, std::int32_t b) {
-  const std::int32_t i = wrap16(row - t.first_row);
+  const std::int32_t i = wrap16(row) - t.first_row;
   if (i < 0 || i >= t.count) return;
   std::int16_t body_left;
   std::int16_t body_right;
@@ -217,10 +231,23 @@ void draw_rows(platform::DisplayByte* fb, SpanTable& t, std::int32_t first, std:
 
 }  // namespace
 
-PixelPoint map_corner(const Driver& d, state::Point p) {
+bool visible_part_wide(const state::ClipWindow& w, const WidePoint& p, const WidePoint& q, state::Point& p1,
+                       state::Point& p2) {
+  const std::int32_t sx = inward_shift(p.x, q.x, w.xmin, w.xmax);
+  const std::int32_t sy = inward_shift(p.y, q.y, w.ymin, w.ymax);
+  if (sx == kNoShift || sy == kNoShift) return false;
+  const state::ClipWindow moved{wrap16(w.xmin + sx), wrap16(w.ymin + sy), wrap16(w.xmax + sx), wrap16(w.ymax + sy)};
+  p1 = {wrap16(p.x + sx), wrap16(p.y + sy)};
+  p2 = {wrap16(q.x + sx), wrap16(q.y + sy)};
+  if (!lines::visible_part(moved, p1, p2)) return false;
+  p1 = {wrap16(p1.x - sx), wrap16(p1.y - sy)};
+  p2 = {wrap16(p2.x - sx), wrap16(p2.y - sy)};
+  return true;
+}
+
+[[gnu::noinline]] PixelPoint map_corner(const Driver& d, const WidePoint& p) {
   const state::ClipWindow& w = d.state.window;
-  return {map_offset(d, std::int32_t{p.x} - w.xmin) + d.state.offset.x,
-          map_offset(d, std::int32_t{p.y} - w.ymin) + window_top_row(d)};
+  return {map_offset(d, p.x - w.xmin) + d.state.offset.x, map_offset(d, p.y - w.ymin) + window_top_row(d)};
 }
 
 void scan_edge(SpanTable& table, PixelPoint p, PixelPoint q) {
@@ -281,32 +308,33 @@ void scan_edge(SpanTable& table, PixelPoint p, PixelPoint q) {
   }
 }
 
-bool span_fill(Driver& d, state::Point a, state::Point b, state::Point c, state::Point corner_d,
-               const RoundEnds& ends) {
-  PixelPoint pa = map_corner(d, a);
-  PixelPoint pb = map_corner(d, b);
-  PixelPoint pc = map_corner(d, c);
-  PixelPoint pe = map_corner(d, corner_d);
+bool span_fill(Driver& d, const WidePoint (&corner)[4], const RoundEnds& ends) {
+  // The corners' pixels, and the least and greatest of their columns and rows.
+  PixelPoint px[4];
+  PixelPoint least{0x7FFFFFFF, 0x7FFFFFFF};
+  PixelPoint most{-0x7FFFFFFF - 1, -0x7FFFFFFF - 1};
+#pragma GCC unroll 1
+  for (int k = 0; k < 4; ++k) {
+    px[k] = map_corner(d, corner[k]);
+    least = {min32(least.column, px[k].column), min32(least.row, px[k].row)};
+    most = {max32(most.column, px[k].column), max32(most.row, px[k].row)};
+  }
   SpanTable t;
   if (!start_span_table(d, t)) return false;
   // Columns are recorded relative to the middle of the corners' columns, so that every
   // column of the figure fits a 16-bit record whatever the offset or the window.
-  const std::int32_t base = (min32(min32(pa.column, pb.column), min32(pc.column, pe.column)) +
-                             max32(max32(pa.column, pb.column), max32(pc.column, pe.column))) >> 1;
-  pa.column -= base;
-  pb.column -= base;
-  pc.column -= base;
-  pe.column -= base;
-  scan_edge(t, pa, pc);
-  scan_edge(t, pa, pb);
-  scan_edge(t, pb, pe);
-  scan_edge(t, pc, pe);
+  const std::int32_t base = (least.column + most.column) >> 1;
+#pragma GCC unroll 1
+  for (PixelPoint& p : px) p.column -= base;
+  // A-C, A-B, B-D, C-D.
+  static constexpr std::uint8_t kEdges[4][2] = {{0, 2}, {0, 1}, {1, 3}, {2, 3}};
+  // (The loops are kept as loops: the image holds one copy of each call.)
+#pragma GCC unroll 1
+  for (const auto& e : kEdges) scan_edge(t, px[e[0]], px[e[1]]);
   if (d.state.zoom != 1) {
     // In the outline's order and direction: clipping depends on which end comes first.
-    record_clipped_edge(d, t, base, a, b);
-    record_clipped_edge(d, t, base, a, c);
-    record_clipped_edge(d, t, base, corner_d, b);
-    record_clipped_edge(d, t, base, corner_d, c);
+#pragma GCC unroll 1
+    for (const auto& side : kOutlineSides) record_clipped_edge(d, t, base, corner[side[0]], corner[side[1]]);
   }
   if (ends.radius >= 2 && effective_zoom(d) > 1) {
     meet_disc(d, t, base, ends.end, ends.radius);
@@ -316,8 +344,8 @@ bool span_fill(Driver& d, state::Point a, state::Point b, state::Point c, state:
   // Every edge, clipped or not, lies between the corners' rows: those records are
   // rewritten and, on the screen, drawn. At zoom 1 they end as world x, the column less
   // the screen offset plus xmin; at other zoom factors as screen columns.
-  const std::int32_t first = max32(0, min32(min32(pa.row, pb.row), min32(pc.row, pe.row)) - t.first_row);
-  const std::int32_t last = min32(t.count - 1, max32(max32(pa.row, pb.row), max32(pc.row, pe.row)) - t.first_row);
+  const std::int32_t first = max32(0, least.row - t.first_row);
+  const std::int32_t last = min32(t.count - 1, most.row - t.first_row);
   const std::int32_t rebase = d.state.zoom == 1 ? base - d.state.offset.x + d.state.window.xmin : base;
   if constexpr (platform::kRoomForFastPaths) {
     if (d.write_mode == raster::WriteMode::Or) draw_rows<raster::OrOp>(d.fb, t, first, last, base, rebase);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <utility>
@@ -120,6 +122,62 @@ TEST(FastPathEdges, TheRecordsHoldWorldX) {
     EXPECT_EQ(table[10], (Record{110, 114}));
     for (int i = 0; i < 348; ++i) EXPECT_EQ(table[static_cast<std::size_t>(i)] == kEmpty, i > 20) << "row " << i;
   }
+}
+
+// A general segment whose corner passes -32768: corner A's y, -32777, wrapped to 32759
+// and the edge walk ran the long way through every row, setting 36,513 pixels. Drawn
+// where it lies it is the same figure moved by (32768, 32768), 4,641 pixels; so must be
+// random segments and arcs at the four ends of the range, moved inward with their window.
+TEST(FastPathEdges, FiguresPastTheRangesEndsDrawAsMovedInward) {
+  const auto [a, a_image] = run_both(
+      "open_graphics _ 1 _\nset_clip_window -32768 -32768 -32049 -32421\nset_screen_offset 0 0\n"
+      "thick_segment -32700 -32760 -32600 -32700 40 1\n");
+  const auto [b, b_image] = run_both(
+      "open_graphics _ 1 _\nset_clip_window 0 0 719 347\nset_screen_offset 0 0\nthick_segment 68 8 168 68 40 1\n");
+  EXPECT_EQ(set_pixels(a), 4641);
+  EXPECT_TRUE(std::equal(display(a), display(a) + 0x8000, display(b)));
+
+  // Each figure in its own window; the scripts' screens, every figure drawn over the
+  // last, must agree.
+  std::mt19937 gen(4096);
+  auto pick = [&gen](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+  std::string edge = "open_graphics _ 1 _\n", moved = edge;
+  auto words = [](std::initializer_list<int> v) {
+    std::string s;
+    for (int x : v) s += " " + std::to_string(x);
+    return s + "\n";
+  };
+  for (int i = 0; i < 40; ++i) {
+    const int ex = pick(0, 1) ? 1 : -1, ey = pick(0, 1) ? 1 : -1;
+    const int w = pick(150, 719), h = pick(80, 347);
+    const int xmin = ex < 0 ? -32768 + pick(0, 30) : 32767 - w - pick(0, 30);
+    const int ymin = ey < 0 ? -32768 + pick(0, 30) : 32767 - h - pick(0, 30);
+    const int tx = -2000 * ex, ty = -2000 * ey;
+    auto near_x = [&] { return std::clamp(ex < 0 ? xmin + pick(-10, 100) : xmin + w - pick(-10, 100), -32768, 32767); };
+    auto near_y = [&] { return std::clamp(ey < 0 ? ymin + pick(-10, 100) : ymin + h - pick(-10, 100), -32768, 32767); };
+    const int offset_x = pick(-20, 40), offset_y = pick(-20, 40);
+    for (int k = 0; k < 2; ++k) {
+      const int sx = k ? tx : 0, sy = k ? ty : 0;
+      (k ? moved : edge) += "set_clip_window" + words({xmin + sx, ymin + sy, xmin + w + sx, ymin + h + sy}) +
+                            "set_screen_offset" + words({offset_x, offset_y});
+    }
+    if (pick(0, 2) == 0) {
+      const int xc = near_x(), yc = near_y(), r = pick(1, 120), width = pick(0, 50);
+      const int xs = std::clamp(xc + pick(-200, 200), -32768, 32767), ys = std::clamp(yc + pick(-200, 200), -32768, 32767);
+      const int xe = std::clamp(xc + pick(-200, 200), -32768, 32767), ye = std::clamp(yc + pick(-200, 200), -32768, 32767);
+      edge += "thick_arc" + words({xc, yc, xs, ys, xe, ye, r, width});
+      moved += "thick_arc" + words({xc + tx, yc + ty, xs + tx, ys + ty, xe + tx, ye + ty, r, width});
+    } else {
+      int x1 = near_x(), y1 = near_y(), x2 = near_x(), y2 = near_y();
+      if (std::abs(x2 - x1) == std::abs(y2 - y1)) x2 += x2 > x1 ? -1 : 1;  // not a diagonal
+      const int width = pick(0, 60), style = pick(0, 1);
+      edge += "thick_segment" + words({x1, y1, x2, y2, width, style});
+      moved += "thick_segment" + words({x1 + tx, y1 + ty, x2 + tx, y2 + ty, width, style});
+    }
+  }
+  const auto [e, e_image] = run_both(edge);
+  const auto [m, m_image] = run_both(moved);
+  EXPECT_TRUE(std::equal(display(e), display(e) + 0x8000, display(m))) << edge;
 }
 
 // Diagonal bands whose ends lie more than 32,767 units apart, their differences wrapping
