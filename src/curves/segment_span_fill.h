@@ -58,8 +58,9 @@ struct RoundEnds {
   std::int32_t radius = 0;
 };
 
-// Fills the rectangle with corners A, B, C, D (A-C and B-D the long sides) row by row; at zoom factors above 1 its rows also reach the end discs.
-// False, with nothing drawn, when there is no WorkBuffer.
+// Fills the rectangle with corners A, B, C, D (A-C and B-D the long sides) row by row;
+// at zoom factors above 1 its rows also reach the end discs. False, with nothing drawn,
+// when there is no WorkBuffer.
 bool span_fill(Driver& d, const WidePoint (&corner)[4], const RoundEnds& ends);
 
 // The outline's sides as pairs of corners (A, B, C, D = 0 to 3), in the order and

@@ -1,7 +1,7 @@
 // The SpanTable: per screen row of the clip window, the least and greatest value
 // recorded there, kept at offset 0 of the WorkBuffer for one call. At the end of a call
-// its records hold world x (at zoom factors above 1, screen columns) and rows with
-// nothing recorded hold the empty pair.
+// its records hold world x (a filled thick segment at zoom factors above 1 leaves
+// screen columns) and rows with nothing recorded hold the empty pair.
 #pragma once
 #include <cstdint>
 
