@@ -40,6 +40,11 @@ void empty_records(Byte* p, std::int32_t count) {
 
 }  // namespace
 
+std::int32_t window_top_row(const Driver& d) {
+  const std::int32_t y = d.state.offset.y;
+  return d.state.window.ymin + raster::kLastRow - y < -0x8000 ? y - 0x10000 : y;
+}
+
 void span_rows(const Driver& d, std::int32_t& first_row, std::int32_t& count) {
   const state::ClipWindow& w = d.state.window;
   const std::int32_t height = std::int32_t{w.ymax} - w.ymin;  // [world units]

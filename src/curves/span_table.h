@@ -21,13 +21,12 @@ struct SpanTable {
   std::int32_t count = 0;           // [records], 0 to kMaxRecords
 };
 
-// The screen row of the window's first row, 32 bits, for the rows below it: the mapping
-// adds the offset in 16 bits, so an offset beyond the last screen row brings the rows
-// 65,536 - offset and more below the window's first back onto the screen from row 0.
-inline std::int32_t window_top_row(const Driver& d) {
-  const std::int32_t y = d.state.offset.y;
-  return y > 347 ? y - 0x10000 : y;
-}
+// The screen row of the window's first row, 32 bits, for the rows below it. The
+// mapping adds the offset in 16 bits, and so does the last row on screen, ymin + 347 -
+// offset: where that sum falls below -32768 (an offset near 32767 and a window from near
+// -32768), the rows 65,536 - offset and more below the window's first come back onto
+// the screen from row 0, and the window's first row counts as offset - 65,536.
+std::int32_t window_top_row(const Driver& d);
 
 // The screen rows a table covers: the window's rows down to the last one on screen,
 // first = max(window_top_row, last - 4095), so that the table never has more than

@@ -44,9 +44,10 @@ class PlainSpanFill {
  public:
   explicit PlainSpanFill(Driver& d) : d_(d) {
     const state::ClipWindow& w = d.state.window;
-    // Rows below the window's first are added to the offset in 16 bits: an offset beyond
-    // row 347 brings the rows 65,536 - offset and more back onto the screen.
-    const int top = d.state.offset.y > 347 ? d.state.offset.y - 65536 : d.state.offset.y;
+    // Rows below the window's first are added to the offset in 16 bits: where ymin + 347
+    // - offset falls below -32768 the rows 65,536 - offset and more come back onto the
+    // screen.
+    const int top = w.ymin + 347 - d.state.offset.y < -32768 ? d.state.offset.y - 65536 : d.state.offset.y;
     top_ = top;
     const int bottom = top + state::zoom_map(d, static_cast<std::uint16_t>(w.ymax - w.ymin));
     const int last = std::min(bottom, 347);
