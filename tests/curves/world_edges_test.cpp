@@ -64,7 +64,7 @@ std::vector<std::uint8_t> draw(const Scene& s, int tx, int ty, bool patterned = 
   return testing::screen_of(rig);
 }
 
-TEST(WorldEdges, TheIssuesSegmentDrawsWhereItLies) {
+TEST(WorldEdges, TheSegmentThatFilledABlockDrawsWhereItLies) {
   // Corner A's y, -32777, wrapped to 32759 and the edge walk ran the long way through
   // every row: 36,513 pixels instead of 4,641.
   const Scene s{1, -32768, -32768, -32049, -32421, 0, 0, false, false, {-32700, -32760, -32600, -32700, 40, 1}};

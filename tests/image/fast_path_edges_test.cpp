@@ -72,8 +72,8 @@ std::vector<Record> records(const Outcome& o, int count) {
 // offset's x differ.
 TEST(FastPathEdges, TheWorkBufferHoldsTheSpanTable) {
   const std::string frame = "open_graphics _ 1 _\nset_clip_window 0 0 719 347\nset_screen_offset 0 0\n";
-  // The scripts: rows 0 to 21 are above both figures, so row 0 gets back 22
-  // empty records and the left word of the 23rd.
+  // The scripts that showed it: rows 0 to 21 are above both figures, so row 0 gets back
+  // 22 empty records and the left word of the 23rd.
   for (const char* figure : {"thick_segment 100 50 300 120 21 1", "thick_arc 200 150 240 120 240 180 30 11"}) {
     const auto [n, r] = run_both(frame + "save_rect 0 0 719 0\n" + figure + "\nrestore_rect\nget_work_buffer\n");
     for (int b = 0; b < 90; ++b) {
@@ -224,7 +224,7 @@ TEST(FastPathEdges, OffsetsNear32767MapTheBodiesAsTheLinesAndDiscs) {
     const char* frame;
     const char* plain;  // the frame that shows the same
     const char* figure;
-    int pixels;  // the figures; 0 for the others
+    int pixels;  // of the figures that showed the fault; 0 for the others
   };
   const Case cases[] = {
       {"set_clip_window 0 -32768 719 32767\nset_screen_offset 0 32767\n",
