@@ -242,7 +242,9 @@ TEST(FastPathEdges, OffsetsNear32767MapTheBodiesAsTheLinesAndDiscs) {
     for (const auto& [figure, pixels] : figures) {
       const auto [n, r] = run_both(std::string("open_graphics _ 1 _\n") + c.frame + figure + "\n");
       const auto [plain, plain_image] = run_both(std::string("open_graphics _ 1 _\n") + c.plain + figure + "\n");
-      if (pixels != 0) EXPECT_EQ(set_pixels(n), pixels) << figure;
+      if (pixels != 0) {
+        EXPECT_EQ(set_pixels(n), pixels) << figure;
+      }
       EXPECT_GT(set_pixels(n), 0) << figure;
       EXPECT_TRUE(std::equal(display(n), display(n) + 0x8000, display(plain))) << c.frame << figure;
     }
