@@ -26,15 +26,16 @@ struct ArcRecorder {
   SpanTable& table;
   std::int16_t xc;
   std::int16_t yc;
+  std::int32_t top;  // window_top_row
 
   // The world row of an offset must be in the window; its screen row picks the record,
   // which keeps the least and greatest x offset of all rows drawn on that screen row.
-  void record(std::int32_t x, std::int32_t y) {
+  [[gnu::noinline]] void record(std::int32_t x, std::int32_t y) {
     const state::ClipWindow& w = d.state.window;
     const std::int32_t world_y = yc + y;
     if (world_y < w.ymin || world_y > w.ymax) return;
     const std::int32_t row =
-        state::zoom_map(d, static_cast<std::uint16_t>(world_y - w.ymin)) + window_top_row(d);
+        state::zoom_map(d, static_cast<std::uint16_t>(world_y - w.ymin)) + top;
     widen_span(table, row, static_cast<std::int16_t>(x));
   }
 };
@@ -131,7 +132,8 @@ void thick_arc(Driver& d, std::int16_t xc, std::int16_t yc, std::int16_t xs, std
   const Point so = corner(side, outer, sy, ls);
   const Point eo = corner(side, outer, ey, le);
 
-  ArcRecorder rec{d, table, xc, yc};
+  const std::int32_t top = window_top_row(d);
+  ArcRecorder rec{d, table, xc, yc, top};
   radial_edge(rec, si, so);
   radial_edge(rec, ei, eo);
   arc_rows(rec, side, r, si.y, ei.y);
@@ -151,7 +153,7 @@ void thick_arc(Driver& d, std::int16_t xc, std::int16_t yc, std::int16_t xs, std
     const std::int32_t x2 = xc + right;
     if (x1 > win.xmax || x2 < win.xmin) continue;
     // Pixel rows below the window's first row, times z world rows each, modulo 2^16.
-    const auto rows_down = static_cast<std::uint32_t>(table.first_row + i - window_top_row(d));
+    const auto rows_down = static_cast<std::uint32_t>(table.first_row + i - top);
     const std::int16_t world_y = wrap16(win.ymin + static_cast<std::int32_t>((rows_down * z) & 0xFFFF));
     lines::line(d, x1 < win.xmin ? win.xmin : static_cast<std::int16_t>(x1), world_y,
                 x2 > 0x7FFF ? std::int16_t{0x7FFF} : static_cast<std::int16_t>(x2), world_y);
