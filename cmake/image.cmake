@@ -11,12 +11,14 @@ set(DOZ_IMAGE_DIR ${CMAKE_BINARY_DIR}/image)
 file(MAKE_DIRECTORY ${DOZ_IMAGE_DIR})  # Makefile generators do not create it for the outputs
 # -O2: the hot loops as fast as the compiler makes them; -Os when the code part must
 # shrink (it must stay under 64 KB). Never -O0: clang 14 miscompiles struct returns in
-# 16-bit mode without optimisation.
+# 16-bit mode without optimisation. Functions start on 4-byte boundaries
+# (-align-all-functions=2) rather than the 16 of the compiler's default: the same
+# instructions, in a code part about 900 bytes smaller.
 set(DOZ_IMAGE_OPTIMIZE -O2 CACHE STRING "Optimisation flag for the real image (-O2 or -Os)")
 set(DOZ_IMAGE_FLAGS
   --target=i386-unknown-none -m16 -march=i386 -std=c++20 ${DOZ_IMAGE_OPTIMIZE}
   -ffreestanding ${DOZ_CORE_FLAGS} -fno-asynchronous-unwind-tables -fno-threadsafe-statics
-  -fno-stack-protector -fno-pic -fno-common -ffunction-sections
+  -fno-stack-protector -fno-pic -fno-common -ffunction-sections -mllvm -align-all-functions=2
   -nostdinc -nostdinc++ -isystem ${DOZ_IMAGE_CLANG_RESOURCES}/include
   -I${CMAKE_SOURCE_DIR}/dos16/include -I${CMAKE_SOURCE_DIR}/include -I${CMAKE_SOURCE_DIR}/src
   ${DOZ_WARNING_FLAGS} -Werror=return-type)

@@ -478,8 +478,12 @@ bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool
       z == 1 ? x1 - w.xmin + d.state.offset.x - slope * (y1 - w.ymin + d.state.offset.y)
       : inside ? state::map_column(d, x1) - slope * state::map_row(d, y1)
                : floor_div(x1 - w.xmin, z) + d.state.offset.x - slope * (floor_div(y1 - w.ymin, z) + d.state.offset.y);
-  // Every line's coordinates within 16 bits, so that none wraps around.
-  const bool unwrapped = min32(x1, x2) - abs32(ox) - 1 >= -32768 && max32(x1, x2) + abs32(ox) + 1 <= 32767 &&
+  // Every line's coordinates within 16 bits, so that none wraps around, and the ends a
+  // diagonal apart without the 16-bit wrap of their differences: only then is each line
+  // the diagonal that clip_diagonal cuts. Ends more than 32,767 apart whose differences
+  // wrap to a diagonal make lines of other slopes, which line clips as it clips any.
+  const bool unwrapped = abs32(x2 - x1) == abs32(y2 - y1) &&
+                         min32(x1, x2) - abs32(ox) - 1 >= -32768 && max32(x1, x2) + abs32(ox) + 1 <= 32767 &&
                          min32(y1, y2) - abs32(oy) - 1 >= -32768 && max32(y1, y2) + abs32(oy) + 1 <= 32767;
   // Stepping the coordinates needs the mapping to be the exact quotient: a table built
   // for this factor, and the band (inside the window) or else the whole window within

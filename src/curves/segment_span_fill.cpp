@@ -2,7 +2,8 @@
 // first and the edges walked in screen pixels, so that at every zoom factor each pixel
 // row is written once, from the leftmost to the rightmost pixel of the outline in that
 // row (above zoom 1 with rounded ends, on to an end disc's span it would miss by a
-// gap). At zoom 1 this is the walk in world units moved by the mapping.
+// gap). At zoom 1 this is the walk in world units moved by the mapping, and the table
+// is left holding each row's least and greatest world x.
 #include "curves/segment_span_fill.h"
 
 #include <doz/data/line_mode.h>
@@ -12,6 +13,7 @@
 #include "curves/zoom.h"
 #include "lines/clip_line.h"
 #include "lines/screen_line.h"
+#include "lines/world_segment.h"
 #include "raster/frame_buffer.h"
 #include "raster/span_fill.h"
 #include "state/mapping.h"
@@ -20,9 +22,19 @@ namespace doz::curves {
 
 namespace {
 
+// The move along one axis that brings the window's range lo to hi and the ends a and b
+// all within 16 bits; kNoShift when together they span more than 65,536 units.
+constexpr std::int32_t kNoShift = 0x40000000;
+[[gnu::noinline]] std::int32_t inward_shift(std::int32_t a, std::int32_t b, std::int32_t lo, std::int32_t hi) {
+  lo = min32(lo, min32(a, b));
+  hi = max32(hi, max32(a, b));
+  if (hi - lo > 0xFFFF) return kNoShift;
+  return lo < -0x8000 ? -0x8000 - lo : hi > 0x7FFF ? 0x7FFF - hi : 0;
+}
+
 // v / ZoomFactor for a world offset from the window's corner, rounding down; inside the
 // window exactly the mapping's quotient (the ZoomTable where it reaches).
-std::int32_t map_offset(const Driver& d, std::int32_t v) {
+[[gnu::noinline]] std::int32_t map_offset(const Driver& d, std::int32_t v) {
   if (v >= 0 && v <= 0xFFFF) return state::zoom_map(d, static_cast<std::uint16_t>(v));
   return floor_div(v, effective_zoom(d));
 }
@@ -30,31 +42,45 @@ std::int32_t map_offset(const Driver& d, std::int32_t v) {
 // At zoom factors other than 1 an outline edge that leaves the window is drawn from
 // its clipped ends, whose pixel walk can stray one pixel from the walk between the
 // mapped corners. Recording that walk too keeps every outline pixel inside the fill.
-void record_clipped_edge(Driver& d, SpanTable& t, state::Point p, state::Point q) {
+void record_clipped_edge(Driver& d, SpanTable& t, std::int32_t base, const WidePoint& p, const WidePoint& q) {
   if (p.x == q.x || p.y == q.y) return;  // clamped, not clipped: a part of the walk
-  state::Point p1 = p;
-  state::Point p2 = q;
-  if (!lines::clip_line(d.state.window, p1, p2)) return;
-  if ((p1 == p && p2 == q) || (p1 == q && p2 == p)) return;
-  scan_edge(t, map_corner(d, p1), map_corner(d, p2));
+  const state::ClipWindow& w = d.state.window;
+  auto inside = [&w](const WidePoint& e) { return e.x >= w.xmin && e.x <= w.xmax && e.y >= w.ymin && e.y <= w.ymax; };
+  if (inside(p) && inside(q)) return;  // not clipped: the walk between the corners
+  state::Point p1;
+  state::Point p2;
+  if (!visible_part_wide(w, p, q, p1, p2)) return;
+  PixelPoint a = map_corner(d, {p1.x, p1.y});
+  PixelPoint b = map_corner(d, {p2.x, p2.y});
+  a.column -= base;
+  b.column -= base;
+  scan_edge(t, a, b);
 }
 
-// Widens body record `row` to reach the span [left, right] when a gap lies between them.
-void meet_span(SpanTable& t, std::int32_t row, std::int32_t left, std::int32_t right) {
-  const std::int32_t i = row - t.first_row;
+// Widens the body's record of screen row `row` to reach the span of columns a to b (in
+// either order) when a gap lies between them. Row and columns are 16-bit values, as the
+// mapping gives them. The table's rows all fit 16 bits, so a row is its own place; the
+// base column need not, but the body lies near the span, so the columns' 16-bit
+// differences from it are their places.
+void meet_span(SpanTable& t, std::int32_t base, std::int32_t row, std::int32_t a, std::int32_t b) {
+  const std::int32_t i = wrap16(row) - t.first_row;
   if (i < 0 || i >= t.count) return;
   std::int16_t body_left;
   std::int16_t body_right;
   if (!span_of(t, i, body_left, body_right)) return;  // no body in this row
-  if (right < body_left - 1) record_span_point(t, right + 1, row);
-  if (left > body_right + 1) record_span_point(t, left - 1, row);
+  const std::int32_t ra = wrap16(a - base);
+  const std::int32_t rb = wrap16(b - base);
+  const std::int32_t left = min32(ra, rb);
+  const std::int32_t right = max32(ra, rb);
+  if (right < body_left - 1) record_span_point(t, right + 1, t.first_row + i);
+  if (left > body_right + 1) record_span_point(t, left - 1, t.first_row + i);
 }
 
 // At zoom factors above 1 an end disc has a radius of whole pixels, r / ZoomFactor, and
 // can fall short of the body's end by a pixel in some rows. Every body row is widened to
 // meet the disc's span in it, the span taken as filled_circle draws it (clipped to the
 // window, then mapped), so that body and disc leave no gap between them.
-void meet_disc(const Driver& d, SpanTable& t, state::Point centre, std::int32_t radius) {
+void meet_disc(const Driver& d, SpanTable& t, std::int32_t base, state::Point centre, std::int32_t radius) {
   const state::ClipWindow& w = d.state.window;
   // A disc wholly inside the window and mapped exactly has its spans at the centre's
   // pixel moved by p rows and q columns, as filled_circle draws them; the spans of
@@ -63,35 +89,24 @@ void meet_disc(const Driver& d, SpanTable& t, state::Point centre, std::int32_t 
   const std::int32_t z = place.z;
   auto row_pair = [&](std::int32_t p, std::int32_t q) {
     for (std::int32_t side = -1; side <= 1; side += 2) {
-      std::int32_t row;
+      if (place.exact) {
+        meet_span(t, base, place.row + side * p, place.column - q, place.column + q);
+        continue;
+      }
+      const std::int16_t world_row = wrap16(centre.y + side * p * z);
+      if (world_row < w.ymin || world_row > w.ymax) continue;
       std::int32_t left;
       std::int32_t right;
-      if (place.exact) {
-        // In 16 bits, as map_row and map_column give them.
-        row = wrap16(place.row + side * p);
-        const std::int16_t lo_column = wrap16(place.column - q);
-        const std::int16_t hi_column = wrap16(place.column + q);
-        left = min32(lo_column, hi_column);
-        right = max32(lo_column, hi_column);
-      } else {
-        const std::int16_t world_row = wrap16(centre.y + side * p * z);
-        if (world_row < w.ymin || world_row > w.ymax) continue;
-        if (!disc_span_columns(d, centre.x, q, z, left, right)) continue;
-        row = state::map_row(d, world_row);
-      }
-      meet_span(t, row, left, right);
+      if (!disc_span_columns(d, centre.x, q, z, left, right)) continue;
+      meet_span(t, base, state::map_row(d, world_row), left, right);
     }
   };
   if constexpr (platform::kRoomForFastPaths) {
     // The exact case on its own, each row pair in line (the image keeps one copy).
     if (place.exact) {
       for_each_row_pair(place.rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
-        const std::int16_t lo_column = wrap16(place.column - q);
-        const std::int16_t hi_column = wrap16(place.column + q);
-        const std::int32_t left = min32(lo_column, hi_column);
-        const std::int32_t right = max32(lo_column, hi_column);
-        meet_span(t, wrap16(place.row - p), left, right);
-        meet_span(t, wrap16(place.row + p), left, right);
+        meet_span(t, base, place.row - p, place.column - q, place.column + q);
+        meet_span(t, base, place.row + p, place.column - q, place.column + q);
       });
       return;
     }
@@ -100,36 +115,51 @@ void meet_disc(const Driver& d, SpanTable& t, state::Point centre, std::int32_t 
   for_each_row_pair(place.rp, row_pair);
 }
 
-// Records first to last of the table, each row with something recorded and on the
-// screen clamped to the screen's columns and handed to span(left, right, row): on one
-// of the screen's rows, within its columns, so the span needs no tests.
+// Records first to last of the table, their columns relative to `base`: each record
+// with something recorded is rewritten as its values plus `rebase` (world x at zoom 1),
+// and each on the screen, cut to the screen's columns, handed to span(left, right,
+// row): on one of the screen's rows, within its columns, so the span needs no tests.
+// Columns are 16-bit values, as the mapping adds the screen offset: a span lies where
+// its columns fall modulo 65,536, so that with an offset near 32,767 the columns
+// beyond 65,535 come round onto the screen, as the window's lines and discs do.
 template <class Span>
-[[gnu::always_inline]] inline void draw_rows(const SpanTable& t, std::int32_t first, std::int32_t last, Span&& span) {
+[[gnu::always_inline]] inline void draw_rows(SpanTable& table, std::int32_t first, std::int32_t last,
+                                             std::int32_t base, std::int32_t rebase, Span&& span) {
+  SpanTable t = table;  // held in registers through the stores to the records, as in scan_edge
   for (std::int32_t i = first; i <= last; ++i) {
     std::int16_t left;
     std::int16_t right;
     if (!span_of(t, i, left, right)) continue;
-    if (left > raster::kLastColumn || right < 0) continue;
-    if (left < 0) left = 0;
-    if (right > raster::kLastColumn) right = raster::kLastColumn;
-    span(left, right, t.first_row + i);
+    rebase_span(t, i, left, right, rebase);
+    const std::int32_t row = t.first_row + i;
+    if (static_cast<std::uint32_t>(row) > raster::kLastRow) continue;
+    std::int32_t l = (left + base) & 0xFFFF;
+    std::int32_t r = l + (right - left);
+    if (l > raster::kLastColumn) {
+      if (r < 0x10000) continue;  // wholly beyond column 719
+      l = 0;
+      r -= 0x10000;
+    }
+    if (r > raster::kLastColumn) r = raster::kLastColumn;
+    span(static_cast<std::int16_t>(l), static_cast<std::int16_t>(r), row);
   }
 }
 
 // The same rows written straight into display memory under Op: one choice of the
 // write mode per figure instead of a call per row.
 template <class Op>
-void draw_rows(platform::DisplayByte* fb, const SpanTable& t, std::int32_t first, std::int32_t last) {
-  draw_rows(t, first, last, [fb](std::int16_t left, std::int16_t right, std::int32_t row) {
+void draw_rows(platform::DisplayByte* fb, SpanTable& t, std::int32_t first, std::int32_t last, std::int32_t base,
+               std::int32_t rebase) {
+  draw_rows(t, first, last, base, rebase, [fb](std::int16_t left, std::int16_t right, std::int32_t row) {
     raster::fill_span<Op>(fb + raster::RowTable[static_cast<std::uint32_t>(row)], left, right);
   });
 }
 
-// Every row from p to q has a record and every column lies in -1 ... 720: the walk
-// needs neither the row test nor the clamp of record_span_point.
+// Every row from p to q has a record and every column fits 16 bits: the walk needs
+// neither the row test nor the clamp of record_span_point.
 [[maybe_unused]] bool walk_within(const SpanTable& t, PixelPoint p, PixelPoint q) {
   return min32(p.row, q.row) >= t.first_row && max32(p.row, q.row) < t.first_row + t.count &&
-         min32(p.column, q.column) >= -1 && max32(p.column, q.column) <= 720;
+         min32(p.column, q.column) >= -0x8000 && max32(p.column, q.column) <= 0x7FFF;
 }
 
 // Widens one record to include column c.
@@ -201,10 +231,23 @@ void draw_rows(platform::DisplayByte* fb, const SpanTable& t, std::int32_t first
 
 }  // namespace
 
-PixelPoint map_corner(const Driver& d, state::Point p) {
+bool visible_part_wide(const state::ClipWindow& w, const WidePoint& p, const WidePoint& q, state::Point& p1,
+                       state::Point& p2) {
+  const std::int32_t sx = inward_shift(p.x, q.x, w.xmin, w.xmax);
+  const std::int32_t sy = inward_shift(p.y, q.y, w.ymin, w.ymax);
+  if (sx == kNoShift || sy == kNoShift) return false;
+  const state::ClipWindow moved{wrap16(w.xmin + sx), wrap16(w.ymin + sy), wrap16(w.xmax + sx), wrap16(w.ymax + sy)};
+  p1 = {wrap16(p.x + sx), wrap16(p.y + sy)};
+  p2 = {wrap16(q.x + sx), wrap16(q.y + sy)};
+  if (!lines::visible_part(moved, p1, p2)) return false;
+  p1 = {wrap16(p1.x - sx), wrap16(p1.y - sy)};
+  p2 = {wrap16(p2.x - sx), wrap16(p2.y - sy)};
+  return true;
+}
+
+[[gnu::noinline]] PixelPoint map_corner(const Driver& d, const WidePoint& p) {
   const state::ClipWindow& w = d.state.window;
-  return {map_offset(d, std::int32_t{p.x} - w.xmin) + d.state.offset.x,
-          map_offset(d, std::int32_t{p.y} - w.ymin) + d.state.offset.y};
+  return {map_offset(d, p.x - w.xmin) + d.state.offset.x, map_offset(d, p.y - w.ymin) + window_top_row(d)};
 }
 
 void scan_edge(SpanTable& table, PixelPoint p, PixelPoint q) {
@@ -265,42 +308,51 @@ void scan_edge(SpanTable& table, PixelPoint p, PixelPoint q) {
   }
 }
 
-bool span_fill(Driver& d, state::Point a, state::Point b, state::Point c, state::Point corner_d,
-               const RoundEnds& ends) {
-  const PixelPoint pa = map_corner(d, a);
-  const PixelPoint pb = map_corner(d, b);
-  const PixelPoint pc = map_corner(d, c);
-  const PixelPoint pe = map_corner(d, corner_d);
-  // Every edge, clipped or not, lies between the corners' rows.
+bool span_fill(Driver& d, const WidePoint (&corner)[4], const RoundEnds& ends) {
+  // The corners' pixels, and the least and greatest of their columns and rows.
+  PixelPoint px[4];
+  PixelPoint least{0x7FFFFFFF, 0x7FFFFFFF};
+  PixelPoint most{-0x7FFFFFFF - 1, -0x7FFFFFFF - 1};
+#pragma GCC unroll 1
+  for (int k = 0; k < 4; ++k) {
+    px[k] = map_corner(d, corner[k]);
+    least = {min32(least.column, px[k].column), min32(least.row, px[k].row)};
+    most = {max32(most.column, px[k].column), max32(most.row, px[k].row)};
+  }
   SpanTable t;
-  if (!start_span_table(d, t, min32(min32(pa.row, pb.row), min32(pc.row, pe.row)),
-                        max32(max32(pa.row, pb.row), max32(pc.row, pe.row))))
-    return false;
-  scan_edge(t, pa, pc);
-  scan_edge(t, pa, pb);
-  scan_edge(t, pb, pe);
-  scan_edge(t, pc, pe);
+  if (!start_span_table(d, t)) return false;
+  // Columns are recorded relative to the middle of the corners' columns, so that every
+  // column of the figure fits a 16-bit record whatever the offset or the window.
+  const std::int32_t base = (least.column + most.column) >> 1;
+#pragma GCC unroll 1
+  for (PixelPoint& p : px) p.column -= base;
+  // A-C, A-B, B-D, C-D.
+  static constexpr std::uint8_t kEdges[4][2] = {{0, 2}, {0, 1}, {1, 3}, {2, 3}};
+  // (The loops are kept as loops: the image holds one copy of each call.)
+#pragma GCC unroll 1
+  for (const auto& e : kEdges) scan_edge(t, px[e[0]], px[e[1]]);
   if (d.state.zoom != 1) {
     // In the outline's order and direction: clipping depends on which end comes first.
-    record_clipped_edge(d, t, a, b);
-    record_clipped_edge(d, t, a, c);
-    record_clipped_edge(d, t, corner_d, b);
-    record_clipped_edge(d, t, corner_d, c);
+#pragma GCC unroll 1
+    for (const auto& side : kOutlineSides) record_clipped_edge(d, t, base, corner[side[0]], corner[side[1]]);
   }
   if (ends.radius >= 2 && effective_zoom(d) > 1) {
-    meet_disc(d, t, ends.end, ends.radius);
-    meet_disc(d, t, ends.start, ends.radius);
+    meet_disc(d, t, base, ends.end, ends.radius);
+    meet_disc(d, t, base, ends.start, ends.radius);
   }
 
-  // Rows are the window's rows on screen; columns reach to the screen's edges.
-  const std::int32_t first = max32(0, -t.first_row);
-  const std::int32_t last = min32(t.count - 1, raster::kLastRow - t.first_row);
+  // Every edge, clipped or not, lies between the corners' rows: those records are
+  // rewritten and, on the screen, drawn. At zoom 1 they end as world x, the column less
+  // the screen offset plus xmin; at other zoom factors as screen columns.
+  const std::int32_t first = max32(0, least.row - t.first_row);
+  const std::int32_t last = min32(t.count - 1, most.row - t.first_row);
+  const std::int32_t rebase = d.state.zoom == 1 ? base - d.state.offset.x + d.state.window.xmin : base;
   if constexpr (platform::kRoomForFastPaths) {
-    if (d.write_mode == raster::WriteMode::Or) draw_rows<raster::OrOp>(d.fb, t, first, last);
-    else draw_rows<raster::XorOp>(d.fb, t, first, last);
+    if (d.write_mode == raster::WriteMode::Or) draw_rows<raster::OrOp>(d.fb, t, first, last, base, rebase);
+    else draw_rows<raster::XorOp>(d.fb, t, first, last, base, rebase);
     return true;
   }
-  draw_rows(t, first, last, [&d](std::int16_t left, std::int16_t right, std::int32_t row) {
+  draw_rows(t, first, last, base, rebase, [&d](std::int16_t left, std::int16_t right, std::int32_t row) {
     d.line_mode->span(d, left, right, static_cast<std::int16_t>(row));
   });
   return true;

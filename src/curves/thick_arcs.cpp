@@ -1,6 +1,8 @@
 // thick_arc: the sector's corners projected onto the inner and outer circles, its two
-// radial edges and two arcs recorded into the SpanTable as least and greatest world x
-// per screen row, and each row drawn as one world line.
+// radial edges and two arcs recorded into the SpanTable as least and greatest x per
+// screen row, and each row drawn as one world line. The points are offsets from the
+// centre, taken in 32 bits, so that a sector near the ends of the 16-bit range is drawn
+// where it lies; the records end as world x.
 #include <doz/curves/thick_arcs.h>
 
 #include <utility>
@@ -17,12 +19,6 @@ namespace {
 
 using state::Point;
 
-// The screen row of a world row inside the window, as ArcRecorder::record finds it (which
-// writes it out: the image's compiler would call this for every point recorded).
-std::int32_t mapped_row(const Driver& d, std::int32_t world_y) {
-  return state::zoom_map(d, static_cast<std::uint16_t>(world_y - d.state.window.ymin)) + std::int32_t{d.state.offset.y};
-}
-
 // Where the boundary points of one call go: the table and the centre they are
 // offsets from.
 struct ArcRecorder {
@@ -30,28 +26,19 @@ struct ArcRecorder {
   SpanTable& table;
   std::int16_t xc;
   std::int16_t yc;
+  std::int32_t top;  // window_top_row
 
   // The world row of an offset must be in the window; its screen row picks the record,
-  // which keeps the least and greatest world x of all rows drawn on that screen row.
-  void record(std::int32_t x, std::int32_t y) {
+  // which keeps the least and greatest x offset of all rows drawn on that screen row.
+  [[gnu::noinline]] void record(std::int32_t x, std::int32_t y) {
     const state::ClipWindow& w = d.state.window;
-    const std::int16_t world_y = wrap16(yc + y);
+    const std::int32_t world_y = yc + y;
     if (world_y < w.ymin || world_y > w.ymax) return;
     const std::int32_t row =
-        state::zoom_map(d, static_cast<std::uint16_t>(world_y - w.ymin)) + std::int32_t{d.state.offset.y};
-    widen_span(table, row, wrap16(xc + x));
+        state::zoom_map(d, static_cast<std::uint16_t>(world_y - w.ymin)) + top;
+    widen_span(table, row, static_cast<std::int16_t>(x));
   }
 };
-
-// The SpanTable of an arc about row yc: every point recorded lies within `outer` rows of
-// the centre, so when those rows do not wrap around the 16-bit range only the screen
-// rows they map to get records. Out of line, to keep the caller's registers for its own.
-[[gnu::noinline]] bool start_arc_table(Driver& d, SpanTable& table, std::int16_t yc, std::int16_t outer) {
-  const state::ClipWindow& w = d.state.window;
-  const std::int32_t low = std::int32_t{yc} - outer, high = std::int32_t{yc} + outer;
-  if (low < -32768 || high > 32767) return start_span_table(d, table);
-  return start_span_table(d, table, mapped_row(d, max32(low, w.ymin)), mapped_row(d, min32(high, w.ymax)));
-}
 
 // T(n, m): n / m truncated toward zero.
 std::int32_t truncated(std::int32_t n, std::int32_t m) { return n / m; }
@@ -80,7 +67,7 @@ void arc_rows(ArcRecorder& rec, std::int32_t side, std::int32_t rho, std::int32_
   const state::ClipWindow& w = rec.d.state.window;
   const std::uint32_t rho2 = static_cast<std::uint32_t>(rho * rho);
   for (std::int32_t y = y0; y <= y1; ++y) {
-    const std::int16_t world_y = wrap16(rec.yc + y);
+    const std::int32_t world_y = rec.yc + y;
     if (world_y < w.ymin || world_y > w.ymax) continue;
     rec.record(side * arc_sqrt(rho2 - static_cast<std::uint32_t>(y * y)), y);
   }
@@ -124,9 +111,7 @@ void thick_arc(Driver& d, std::int16_t xc, std::int16_t yc, std::int16_t xs, std
   const std::int16_t outer = wrap16(r + odd_width - 1);
   if (outer <= 0) return;  // the outer radius left the 16-bit range
   const state::ClipWindow& win = d.state.window;
-  if (wrap16(xc - outer) > win.xmax || wrap16(xc + outer) < win.xmin ||
-      wrap16(yc - outer) > win.ymax || wrap16(yc + outer) < win.ymin)
-    return;
+  if (xc - outer > win.xmax || xc + outer < win.xmin || yc - outer > win.ymax || yc + outer < win.ymin) return;
 
   const std::int32_t sx = wrap16(xs - xc);
   const std::int32_t sy = wrap16(ys - yc);
@@ -138,7 +123,7 @@ void thick_arc(Driver& d, std::int16_t xc, std::int16_t yc, std::int16_t xs, std
 
   // The table needs the WorkBuffer: without one (driver not open) nothing is drawn.
   SpanTable table;
-  if (!start_arc_table(d, table, yc, outer)) return;
+  if (!start_span_table(d, table)) return;
 
   const std::int32_t ls = arc_sqrt(static_cast<std::uint32_t>(sx * sx) + static_cast<std::uint32_t>(sy * sy));
   const std::int32_t le = arc_sqrt(static_cast<std::uint32_t>(ex * ex) + static_cast<std::uint32_t>(ey * ey));
@@ -147,24 +132,31 @@ void thick_arc(Driver& d, std::int16_t xc, std::int16_t yc, std::int16_t xs, std
   const Point so = corner(side, outer, sy, ls);
   const Point eo = corner(side, outer, ey, le);
 
-  ArcRecorder rec{d, table, xc, yc};
+  const std::int32_t top = window_top_row(d);
+  ArcRecorder rec{d, table, xc, yc, top};
   radial_edge(rec, si, so);
   radial_edge(rec, ei, eo);
   arc_rows(rec, side, r, si.y, ei.y);
   arc_rows(rec, side, outer, so.y, eo.y);
 
-  // Each record is drawn on the first world row of its screen row (at zoom 1, the row
-  // itself), as a world line clipped to the window.
+  // Each record, rewritten as world x, is drawn on the first world row of its screen row
+  // (at zoom 1, the row itself), as a world line clipped to the window. A left end
+  // beyond the window's is given as xmin and a right end beyond 32767 as 32767: line
+  // cuts them there all the same.
   const auto z = static_cast<std::uint32_t>(effective_zoom(d));
   for (std::int32_t i = 0; i < table.count; ++i) {
     std::int16_t left;
     std::int16_t right;
     if (!span_of(table, i, left, right)) continue;
-    if (left > win.xmax || right < win.xmin) continue;
+    rebase_span(table, i, left, right, xc);
+    const std::int32_t x1 = xc + left;
+    const std::int32_t x2 = xc + right;
+    if (x1 > win.xmax || x2 < win.xmin) continue;
     // Pixel rows below the window's first row, times z world rows each, modulo 2^16.
-    const auto rows_down = static_cast<std::uint32_t>(table.first_row + i - d.state.offset.y);
+    const auto rows_down = static_cast<std::uint32_t>(table.first_row + i - top);
     const std::int16_t world_y = wrap16(win.ymin + static_cast<std::int32_t>((rows_down * z) & 0xFFFF));
-    lines::line(d, left, world_y, right, world_y);
+    lines::line(d, x1 < win.xmin ? win.xmin : static_cast<std::int16_t>(x1), world_y,
+                x2 > 0x7FFF ? std::int16_t{0x7FFF} : static_cast<std::int16_t>(x2), world_y);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "curves/rounded_bar.h"
 #include "curves/segment_span_fill.h"
 #include "curves/span_table.h"
+#include "lines/world_segment.h"
 
 namespace doz::curves {
 
@@ -21,9 +22,14 @@ using state::Point;
 
 enum class Direction : std::uint8_t { Horizontal, Vertical, Diagonal, General };
 
-Point offset_point(std::int16_t x, std::int16_t y, std::int32_t ox, std::int32_t oy) {
-  return {wrap16(x + ox), wrap16(y + oy)};
-}
+// Corners in 32 bits: near the ends of the 16-bit range a corner lies beyond them, and
+// the figure is drawn where it lies, as the same figure moved inward with its window
+// is, rather than with the corner wrapped round to the far end.
+WidePoint offset_point(std::int16_t x, std::int16_t y, std::int32_t ox, std::int32_t oy) { return {x + ox, y + oy}; }
+
+// A corner's coordinate brought into the 16-bit range, for the rectangle fills, which
+// cut at the window (inside that range) all the same.
+std::int16_t saturated(std::int32_t v) { return static_cast<std::int16_t>(v < -0x8000 ? -0x8000 : v > 0x7FFF ? 0x7FFF : v); }
 
 // n / L rounded to the nearest quotient, halves up.
 std::int32_t nearest_quotient(std::int32_t n, std::int32_t length) {
@@ -35,10 +41,11 @@ std::int32_t nearest_quotient(std::int32_t n, std::int32_t length) {
 
 // Nothing of the rectangle can show: wholly beside, above or below the window's part
 // that is on screen.
-bool rejected(const Driver& d, const Point (&corner)[4]) {
+bool rejected(const Driver& d, const WidePoint (&corner)[4]) {
   std::int32_t least_x = corner[0].x, most_x = corner[0].x;
   std::int32_t least_y = corner[0].y, most_y = corner[0].y;
-  for (const Point& p : corner) {
+#pragma GCC unroll 1
+  for (const WidePoint& p : corner) {
     least_x = min32(least_x, p.x);
     most_x = max32(most_x, p.x);
     least_y = min32(least_y, p.y);
@@ -49,7 +56,19 @@ bool rejected(const Driver& d, const Point (&corner)[4]) {
          most_y < w.ymin;
 }
 
-void line_between(Driver& d, Point p, Point q) { lines::line(d, p.x, p.y, q.x, q.y); }
+// One side of the outline. An end beyond the 16-bit range: the part that line would
+// draw with the figure and the window moved together until both fit, which is the same
+// on the screen since the mapping takes only offsets from the window.
+void line_between(Driver& d, const WidePoint& p, const WidePoint& q) {
+  if (fits16(p) && fits16(q)) {
+    lines::line(d, static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y), static_cast<std::int16_t>(q.x),
+                static_cast<std::int16_t>(q.y));
+    return;
+  }
+  Point p1;
+  Point p2;
+  if (visible_part_wide(d.state.window, p, q, p1, p2)) lines::draw_inside(d, p1, p2);
+}
 
 // Filled circles of radius h at the end point, then at the start point.
 void draw_round_ends(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
@@ -92,19 +111,14 @@ void thick_segment_odd(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t
   Direction dir;
   std::int32_t ox = 0;
   std::int32_t oy = 0;
-  Point corner[4];  // A, B at the start, C, D at the end
+  // The corners are the ends moved by (ox, oy) and by -(ox, oy): (0, h) across a
+  // horizontal segment, (-h, 0) across a vertical one.
   if (dy == 0) {
     dir = Direction::Horizontal;
-    corner[0] = offset_point(x1, y1, 0, h);
-    corner[1] = offset_point(x1, y1, 0, -h);
-    corner[2] = offset_point(x2, y1, 0, h);
-    corner[3] = offset_point(x2, y1, 0, -h);
+    oy = h;
   } else if (dx == 0) {
     dir = Direction::Vertical;
-    corner[0] = offset_point(x1, y1, -h, 0);
-    corner[1] = offset_point(x1, y1, h, 0);
-    corner[2] = offset_point(x1, y2, -h, 0);
-    corner[3] = offset_point(x1, y2, h, 0);
+    ox = -h;
   } else {
     const std::int32_t adx = abs32(dx);
     const std::int32_t ady = abs32(dy);
@@ -119,10 +133,10 @@ void thick_segment_odd(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t
       ox = sign_of(dy) * (nearest_quotient(odd_width * ady, length) >> 1);
       oy = -sign_of(dx) * (nearest_quotient(odd_width * adx, length) >> 1);
     }
-    corner[0] = offset_point(x1, y1, ox, oy);
-    corner[1] = offset_point(x1, y1, -ox, -oy);
-    corner[2] = offset_point(x2, y2, ox, oy);
-    corner[3] = offset_point(x2, y2, -ox, -oy);
+  }
+  const WidePoint corner[4] = {offset_point(x1, y1, ox, oy), offset_point(x1, y1, -ox, -oy),
+                               offset_point(x2, y2, ox, oy), offset_point(x2, y2, -ox, -oy)};  // A, B, C, D
+  if (dir == Direction::Diagonal || dir == Direction::General) {
     if (rejected(d, corner)) {
       // The end discs reach h past the corners along the segment and may still show in
       // the window; filled_circle clips them, so a disc wholly outside draws nothing.
@@ -131,16 +145,12 @@ void thick_segment_odd(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t
       return;
     }
   }
-  const Point& a = corner[0];
-  const Point& b = corner[1];
-  const Point& c = corner[2];
-  const Point& e = corner[3];
+  const WidePoint& a = corner[0];
+  const WidePoint& e = corner[3];
 
   if (style == SegmentStyle::Outline) {
-    line_between(d, a, b);
-    line_between(d, a, c);
-    line_between(d, e, b);
-    line_between(d, e, c);
+#pragma GCC unroll 1
+    for (const auto& side : kOutlineSides) line_between(d, corner[side[0]], corner[side[1]]);
     d.state.current = {x2, y2};
     return;
   }
@@ -155,8 +165,8 @@ void thick_segment_odd(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t
       }
       [[fallthrough]];
     case Direction::Vertical:
-      raster::fill_rect(d, a.x < e.x ? a.x : e.x, a.y < e.y ? a.y : e.y, a.x < e.x ? e.x : a.x,
-                        a.y < e.y ? e.y : a.y);
+      raster::fill_rect(d, saturated(min32(a.x, e.x)), saturated(min32(a.y, e.y)), saturated(max32(a.x, e.x)),
+                        saturated(max32(a.y, e.y)));
       break;
     case Direction::Diagonal:
       diagonal_band(d, x1, y1, x2, y2, ox, oy);
@@ -164,7 +174,7 @@ void thick_segment_odd(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t
     case Direction::General:
       // Without a WorkBuffer there is nowhere to build the table: the figure is left
       // out whole, ends included, rather than drawn as two loose discs.
-      body_drawn = span_fill(d, a, b, c, e,
+      body_drawn = span_fill(d, corner,
                              RoundEnds{{x1, y1}, {x2, y2}, style == SegmentStyle::Rounded && h >= 2 ? h : 0});
       break;
   }

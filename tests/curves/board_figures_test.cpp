@@ -44,7 +44,11 @@ class PlainSpanFill {
  public:
   explicit PlainSpanFill(Driver& d) : d_(d) {
     const state::ClipWindow& w = d.state.window;
-    const int top = d.state.offset.y;
+    // Rows below the window's first are added to the offset in 16 bits: where ymin + 347
+    // - offset falls below -32768 the rows 65,536 - offset and more come back onto the
+    // screen.
+    const int top = w.ymin + 347 - d.state.offset.y < -32768 ? d.state.offset.y - 65536 : d.state.offset.y;
+    top_ = top;
     const int bottom = top + state::zoom_map(d, static_cast<std::uint16_t>(w.ymax - w.ymin));
     const int last = std::min(bottom, 347);
     first_ = std::max(top, last - 4095);
@@ -54,6 +58,8 @@ class PlainSpanFill {
   }
 
   void body(Point a, Point b, Point c, Point e, Point start, Point end, int radius) {
+    base_ = (std::min({pixel(a).column, pixel(b).column, pixel(c).column, pixel(e).column}) +
+             std::max({pixel(a).column, pixel(b).column, pixel(c).column, pixel(e).column})) >> 1;
     edge(pixel(a), pixel(c));
     edge(pixel(a), pixel(b));
     edge(pixel(b), pixel(e));
@@ -74,7 +80,14 @@ class PlainSpanFill {
     for (std::size_t i = 0; i < left_.size(); ++i) {
       const int row = first_ + static_cast<int>(i);
       if (row < 0 || row > 347 || left_[i] > right_[i]) continue;
-      for (int x = std::max(left_[i], 0); x <= std::min(right_[i], 719); ++x) {
+      // Columns likewise, modulo 65,536.
+      int from = left_[i] & 0xFFFF, to = from + right_[i] - left_[i];
+      if (from > 719) {
+        if (to < 65536) continue;
+        from = 0;
+        to -= 65536;
+      }
+      for (int x = from; x <= std::min(to, 719); ++x) {
         std::uint8_t& byte = d_.fb[(row & 3) * 0x2000 + (row / 4) * 90 + x / 8];
         const auto bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
         byte = static_cast<std::uint8_t>(d_.write_mode == raster::WriteMode::Xor ? byte ^ bit : byte | bit);
@@ -93,16 +106,15 @@ class PlainSpanFill {
   }
   Pixel pixel(Point p) const {
     return {map_offset(p.x - d_.state.window.xmin) + d_.state.offset.x,
-            map_offset(p.y - d_.state.window.ymin) + d_.state.offset.y};
+            map_offset(p.y - d_.state.window.ymin) + top_};
   }
 
   bool in_table(int row) const { return row >= first_ && row < first_ + static_cast<int>(left_.size()); }
   void record(int column, int row) {
     if (!in_table(row)) return;
     const auto i = static_cast<std::size_t>(row - first_);
-    const int c = std::clamp(column, -1, 720);
-    left_[i] = std::min(left_[i], c);
-    right_[i] = std::max(right_[i], c);
+    left_[i] = std::min(left_[i], column);
+    right_[i] = std::max(right_[i], column);
   }
 
   // The midpoint walk screen_line takes between the two pixels, every pixel recorded.
@@ -144,7 +156,8 @@ class PlainSpanFill {
   }
 
   // Widens each body row to meet the disc's span in it, the span clipped to the window
-  // and mapped as a world line is.
+  // and mapped as a world line is. The mapping's 16-bit rows and columns are taken as
+  // the places near the body that they wrap from.
   void meet_disc(Point centre, int radius) {
     const state::ClipWindow& w = d_.state.window;
     const int z = zoom_of(d_);
@@ -155,8 +168,9 @@ class PlainSpanFill {
         std::int16_t lo = w16(centre.x - q * z), hi = w16(centre.x + q * z);
         if (lo > hi) std::swap(lo, hi);
         if (lo > w.xmax || hi < w.xmin) continue;
-        const int a = state::map_column(d_, std::max(lo, w.xmin)), b = state::map_column(d_, std::min(hi, w.xmax));
-        const int row = state::map_row(d_, world_row);
+        const int a = base_ + w16(state::map_column(d_, std::max(lo, w.xmin)) - base_);
+        const int b = base_ + w16(state::map_column(d_, std::min(hi, w.xmax)) - base_);
+        const int row = first_ + w16(state::map_row(d_, world_row) - first_);
         if (!in_table(row)) continue;
         const auto i = static_cast<std::size_t>(row - first_);
         if (left_[i] > right_[i]) continue;
@@ -170,6 +184,8 @@ class PlainSpanFill {
 
   Driver& d_;
   int first_ = 0;
+  int top_ = 0;   // the screen row of the window's first row
+  int base_ = 0;  // the middle of the corners' columns
   std::vector<int> left_, right_;
 };
 

@@ -132,6 +132,11 @@ TEST_F(DiagonalBand, EdgeCasesDrawWhatTheLinesDraw) {
       // Band lines whose coordinates wrap around past 32767.
       {1, false, 32100, 0, 667, 340, 0, 0, true, 32720, 100, 40, 40, 30, 1},
       {1, false, 32100, 0, 667, 340, 0, 0, false, 32720, 100, 40, -40, 30, 2},
+      // Ends more than 32,767 apart whose 16-bit differences make a diagonal: the row
+      // masks took the lines for diagonals and drew 5 and 0 pixels where line draws 305
+      // and 145 (the second's end wraps past -32768 to y = 32754).
+      {1, false, -32715, -32527, 719, 347, 0, 0, false, -32300, -32184, 65030, 506, 0, 1},
+      {1, false, -32670, -32510, 1507, 28, 0, 0, false, -32522, -32658, 124, -124, 7, 1},
   };
   for (const Case& c : cases) EXPECT_TRUE(same_drawing(c)) << c;
 }
@@ -160,6 +165,36 @@ TEST_F(DiagonalBand, RandomSegmentsDrawWhatTheLinesDraw) {
     // or outside.
     c.x1 = c.xmin + pick(-150, c.width + 150);
     c.y1 = c.ymin + pick(-150, c.height + 150);
+    ASSERT_TRUE(same_drawing(c)) << "case " << i << ": " << c;
+  }
+}
+
+// Windows anywhere in the 16-bit range and segments whose end lies up to 65,535 units
+// from their start, so that the differences wrap: the band's lines are then lines of
+// any slope, and each must still be drawn as line draws it.
+TEST_F(DiagonalBand, SegmentsWithEndsFarApartDrawWhatTheLinesDraw) {
+  std::mt19937 gen(2323);
+  auto pick = [&gen](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+  for (int i = 0; i < 1500; ++i) {
+    Case c{};
+    c.zoom = pick(1, 3);
+    c.width = pick(40, 760) * c.zoom;
+    c.height = pick(20, 370) * c.zoom;
+    c.xmin = pick(0, 3) == 0 ? -32768 + pick(0, 600) : pick(-32768, 32767 - c.width);
+    c.ymin = pick(0, 3) == 0 ? 32767 - c.height - pick(0, 600) : pick(-32768, 32767 - c.height);
+    c.offset_x = pick(-30, 80);
+    c.offset_y = pick(-20, 40);
+    c.xor_mode = pick(0, 1) == 1;
+    c.x1 = c.xmin + pick(-150, c.width + 150);
+    c.y1 = c.ymin + pick(-150, c.height + 150);
+    // A 16-bit diagonal: |dx| = |dy| after the wrap, one or both of them the long way.
+    const int n = pick(1, 2000);
+    c.dx = pick(0, 1) ? n : -n;
+    c.dy = pick(0, 1) ? n : -n;
+    if (pick(0, 2) != 0) c.dx += c.dx > 0 ? -65536 : 65536;
+    if (pick(0, 2) == 0) c.dy += c.dy > 0 ? -65536 : 65536;
+    c.w = pick(0, 40);
+    c.style = pick(1, 2);
     ASSERT_TRUE(same_drawing(c)) << "case " << i << ": " << c;
   }
 }

@@ -193,11 +193,12 @@ TEST(ThickArc, XorTwiceRestoresOverRandomArcs) {
   }
 }
 
-// Only the screen rows an arc can reach get SpanTable records. A figure of arcs of every
-// size, at zooms 1 to 4, in windows reaching off the screen and near the ends of the
-// 16-bit range, drawn in OR then XOR mode, must give the picture the table of every
-// window row gave (its digest taken from that code).
-TEST(ThickArc, RowsOnlyWhereTheArcReachesKeepThePicture) {
+// A figure of arcs of every size, at zooms 1 to 4, in windows reaching off the screen
+// and near the ends of the 16-bit range, drawn in OR then XOR mode, keeps its picture
+// (its digest taken from the code that draws arcs past the ends of the range where they
+// lie, as world_edges_test checks them against the same arcs moved inward; before, their
+// rows and x wrapped round at 16 bits).
+TEST(ThickArc, AFigureOfArcsKeepsItsPicture) {
   std::mt19937 gen(41);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
   Rig rig(testing::with_zoom(4));
@@ -221,7 +222,7 @@ TEST(ThickArc, RowsOnlyWhereTheArcReachesKeepThePicture) {
     }
     for (int i = 0; i < 0x8000; ++i) digest = (digest ^ rig.fb()[i]) * 16777619u;
   }
-  EXPECT_EQ(digest, 3985201310u);
+  EXPECT_EQ(digest, 750464467u);
 }
 
 }  // namespace

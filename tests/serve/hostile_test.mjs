@@ -50,8 +50,9 @@ async function brokenArenaScript(base) {
 }
 
 const opening = 'open_graphics _ 1 _\nset_clip_window 0 0 719 347\n';
-// A dot grid of every pixel, five thousand times: past a 4 s limit on any machine.
-const longScript = `${opening}${'dot_grid 1\n'.repeat(5000)}`;
+// A dot grid of every pixel, sixty thousand times: far past a 4 s limit on any machine
+// (five thousand ran in about 4 s here).
+const longScript = `${opening}${'dot_grid 1\n'.repeat(60000)}`;
 
 // The long scripts below run for their whole limit while the small JSON is asked for.
 const server = await startServer(doz, ['--time-limit', '4000']);

@@ -114,7 +114,14 @@ class Program {
       case 1:
       case 2: return static_cast<std::uint16_t>(in_.word() % 800 - 40);
       case 3: return static_cast<std::uint16_t>(static_cast<std::int8_t>(in_.byte()));
-      case 4: return kExtremes[(b >> 3) % kExtremes.size()];
+      case 4: {
+        const unsigned k = b >> 3u;
+        if (k < kExtremes.size()) return kExtremes[k];
+        // Near either end of the 16-bit range, where sums and differences wrap: windows
+        // there, and figures whose ends lie more than 32,767 apart.
+        const auto near = static_cast<std::uint16_t>(in_.word() % 1024);
+        return static_cast<std::uint16_t>(k >= 26 ? 0x7FFF - near : 0x8000 + near);
+      }
       case 5: return static_cast<std::uint16_t>(in_.word() % 8192 - 4096);
       default: return in_.word();
     }
