@@ -12,7 +12,7 @@
 #include "lines/line_walk.h"
 #include "lines/world_segment.h"
 #include "raster/frame_buffer.h"
-#include "raster/span_fill.h"
+#include "raster/blitter.h"
 #include "state/mapping.h"
 #include "state/zoom_span.h"
 
@@ -235,9 +235,9 @@ class RowMasks {
     return walk(y1, x1, y2, dy, dx, x1 <= x2 ? 1 : -1, false);
   }
 
-  // Each row's runs of pixels, left to right, as spans under the write mode: most rows
-  // hold one run. Under OR each bit's run goes into `changes_` first.
-  void write(platform::DisplayByte* fb) {
+  // Each row's runs of pixels as the blitter's row masks under the write mode. Under OR
+  // each bit's run goes into `changes_` first.
+  void write(const Driver& d) {
     using Op = std::conditional_t<kXor, raster::XorOp, raster::OrOp>;
     if constexpr (!kXor) {
       for (std::uint64_t held = held_; held != 0; held &= held - 1) {
@@ -247,26 +247,14 @@ class RowMasks {
         changes_[held_to_[p] + 1] ^= bit;
       }
     }
+    const raster::Blitter<Op> b(d);
     std::uint64_t flips = 0;
     std::int32_t left = first_ + slope_ * top_;  // the column of bit 63
     for (std::int32_t y = top_; y <= bottom_; ++y, left += slope_) {
       flips ^= changes_[y];
       std::uint64_t m = flips;
       if (m == 0) continue;
-      platform::DisplayByte* row = fb + raster::RowTable[static_cast<std::uint16_t>(y)];
-      const int last = __builtin_ctzll(m);
-      const std::uint64_t low = m >> last;
-      if ((low & (low + 1)) == 0) {
-        raster::fill_span<Op>(row, wrap16(left + __builtin_clzll(m)), wrap16(left + 63 - last));
-        continue;
-      }
-      while (m != 0) {
-        const int a = __builtin_clzll(m);
-        const std::uint64_t rest = ~(m << a);  // the run's bits clear, and those after it
-        const int n = rest == 0 ? 64 : __builtin_clzll(rest);
-        raster::fill_span<Op>(row, wrap16(left + a), wrap16(left + a + n - 1));
-        m = a + n >= 64 ? 0 : m & (~std::uint64_t{0} >> (a + n));
-      }
+      b.row(y).runs(left, m);
     }
   }
 
@@ -457,7 +445,7 @@ bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool
   PackedRepeatFilter recent(skip_repeats);
   bool fits = true;
   band_lines(IntoMasks<kXor>{masks, recent, fits});
-  if (fits) masks.write(d.fb);
+  if (fits) masks.write(d);
   return fits;
 }
 

@@ -15,7 +15,8 @@
 #include "lines/screen_line.h"
 #include "lines/world_segment.h"
 #include "raster/frame_buffer.h"
-#include "raster/span_fill.h"
+#include "raster/blitter.h"
+#include "raster/mode_choice.h"
 #include "state/mapping.h"
 
 namespace doz::curves {
@@ -145,13 +146,14 @@ template <class Span>
   }
 }
 
-// The same rows written straight into display memory under Op: one choice of the
-// write mode per figure instead of a call per row.
+// The same rows handed straight to the blitter under Op: one choice of the write mode
+// per figure instead of a call per row.
 template <class Op>
-void draw_rows(platform::DisplayByte* fb, SpanTable& t, std::int32_t first, std::int32_t last, std::int32_t base,
+void draw_rows(const Driver& d, SpanTable& t, std::int32_t first, std::int32_t last, std::int32_t base,
                std::int32_t rebase) {
-  draw_rows(t, first, last, base, rebase, [fb](std::int16_t left, std::int16_t right, std::int32_t row) {
-    raster::fill_span<Op>(fb + raster::RowTable[static_cast<std::uint32_t>(row)], left, right);
+  const raster::Blitter<Op> b(d);
+  draw_rows(t, first, last, base, rebase, [b](std::int16_t left, std::int16_t right, std::int32_t row) {
+    b.row(row).span(left, right);
   });
 }
 
@@ -348,8 +350,7 @@ bool span_fill(Driver& d, const WidePoint (&corner)[4], const RoundEnds& ends) {
   const std::int32_t last = min32(t.count - 1, most.row - t.first_row);
   const std::int32_t rebase = d.state.zoom == 1 ? base - d.state.offset.x + d.state.window.xmin : base;
   if constexpr (platform::kRoomForFastPaths) {
-    if (d.write_mode == raster::WriteMode::Or) draw_rows<raster::OrOp>(d.fb, t, first, last, base, rebase);
-    else draw_rows<raster::XorOp>(d.fb, t, first, last, base, rebase);
+    raster::with_write_mode(d, [&](auto op) { draw_rows<decltype(op)>(d, t, first, last, base, rebase); });
     return true;
   }
   draw_rows(t, first, last, base, rebase, [&d](std::int16_t left, std::int16_t right, std::int32_t row) {
