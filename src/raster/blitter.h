@@ -60,34 +60,47 @@ class Row {
 // column's byte and bit at each pixel; one that runs down columns keeps a pointer to
 // the column's byte in row 0 and its bit, and reads the row at each pixel. (A shallow
 // pen that kept a pointer to its row ran at half the speed on the benchmark machine,
-// with no more instructions.)
+// with no more instructions.) On the host the column's byte and bit come from
+// ColumnBitsTable; the real image has no room for that table in its data part and
+// works them out from the column.
 template <class Op, bool kAlongRows>
 class Pen {
+  static constexpr bool kColumnTable = platform::kRoomForFastPaths;
+
  public:
   // 0 <= column <= 719, 0 <= row <= 351, and so for every place the pen is moved to.
   [[gnu::always_inline]] Pen(platform::DisplayByte* fb, std::int32_t column, std::int32_t row)
-      : fb_(fb), row_(&RowTable[static_cast<std::uint32_t>(row)]), column_(&ColumnBitsTable[static_cast<std::uint32_t>(column)]) {
+      : fb_(fb), row_(&RowTable[static_cast<std::uint32_t>(row)]) {
+    if constexpr (kColumnTable) {
+      column_ = &ColumnBitsTable[static_cast<std::uint32_t>(column)];
+    } else {
+      x_ = static_cast<std::uint32_t>(column);
+    }
     if constexpr (kAlongRows) {
       row_start_ = *row_;
     } else {
-      base_ = fb_ + column_->byte;
-      mask_ = column_->mask;
+      base_ = fb_ + column_byte();
+      mask_ = column_mask();
     }
   }
   // The pen's pixel, its bit ANDed with `keep` (a dash pattern's 0x00 leaves it alone).
   [[gnu::always_inline]] void plot(std::uint8_t keep = 0xFF) const {
     if constexpr (kAlongRows) {
-      Op::apply(fb_[row_start_ + column_->byte], static_cast<std::uint8_t>(column_->mask & keep));
+      Op::apply(fb_[row_start_ + column_byte()], static_cast<std::uint8_t>(column_mask() & keep));
     } else {
       Op::apply(base_[*row_], static_cast<std::uint8_t>(mask_ & keep));
     }
   }
   // One column right (+1) or left (-1).
   [[gnu::always_inline]] void step_column(int step) {
-    column_ += step;
+    if constexpr (kColumnTable) {
+      column_ += step;
+    } else {
+      x_ = static_cast<std::uint32_t>(static_cast<std::int32_t>(x_) + step);
+    }
     if constexpr (!kAlongRows) {
-      base_ = fb_ + column_->byte;
-      mask_ = column_->mask;
+      base_ = fb_ + column_byte();
+      mask_ = column_mask();
     }
   }
   // One row down (+1) or up (-1).
@@ -97,9 +110,19 @@ class Pen {
   }
 
  private:
+  [[gnu::always_inline]] unsigned column_byte() const {
+    if constexpr (kColumnTable) return column_->byte;
+    else return x_ >> 3;
+  }
+  [[gnu::always_inline]] std::uint8_t column_mask() const {
+    if constexpr (kColumnTable) return column_->mask;
+    else return BitMasks[x_ & 7];
+  }
+
   platform::DisplayByte* fb_;
   const std::uint16_t* row_;
-  const ColumnBits* column_;
+  const ColumnBits* column_ = nullptr;     // with the table: the column's entry
+  std::uint32_t x_ = 0;                    // without it: the column
   unsigned row_start_ = 0;                 // kAlongRows: the row's first byte
   platform::DisplayByte* base_ = nullptr;  // otherwise: the column's byte in row 0
   std::uint8_t mask_ = 0;                  // and then the column's bit

@@ -30,10 +30,15 @@ inline void plot_pixel_fast(Driver& d, std::int16_t column, std::int16_t row) {
 // Screen pixels, on the screen (column <= 719, row <= 351), unchecked: the pixel's bit
 // combined by Op, its byte found by a full-width sum of the row's offset and the column's
 // byte.
+// (The real image has no room for ColumnBitsTable and works them out from the column.)
 template <class Op>
 [[gnu::always_inline]] inline void combine_pixel(Driver& d, std::uint32_t column, std::uint32_t row) {
-  const ColumnBits& bits = ColumnBitsTable[column];
-  Op::apply(d.fb[std::uint32_t{RowTable[row]} + bits.byte], bits.mask);
+  if constexpr (platform::kRoomForFastPaths) {
+    const ColumnBits& bits = ColumnBitsTable[column];
+    Op::apply(d.fb[std::uint32_t{RowTable[row]} + bits.byte], bits.mask);
+  } else {
+    Op::apply(d.fb[std::uint32_t{RowTable[row]} + (column >> 3)], BitMasks[column & 7]);
+  }
 }
 
 }  // namespace doz::raster
