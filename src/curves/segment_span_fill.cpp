@@ -12,6 +12,7 @@
 #include "curves/filled_circle.h"
 #include "curves/zoom.h"
 #include "lines/clip_line.h"
+#include "lines/midpoint.h"
 #include "lines/screen_line.h"
 #include "lines/world_segment.h"
 #include "raster/frame_buffer.h"
@@ -189,9 +190,7 @@ void draw_rows(const Driver& d, SpanTable& t, std::int32_t first, std::int32_t l
     const PixelPoint s = q.column < p.column ? q : p;
     const PixelPoint f = q.column < p.column ? p : q;
     const std::int32_t step = s.row <= f.row ? 4 : -4;  // [bytes]: one record
-    const std::int32_t straight = 2 * ady;
-    const std::int32_t diagonal = 2 * ady - 2 * adx;
-    std::int32_t decision = 2 * ady - adx;
+    lines::MidpointStep walk(adx, ady);
     platform::BlockByte* record = t.records + 4 * (s.row - t.first_row);
     std::int32_t run_start = s.column;
     for (std::int32_t column = s.column;; ++column) {
@@ -200,34 +199,24 @@ void draw_rows(const Driver& d, SpanTable& t, std::int32_t first, std::int32_t l
         widen_record(record, column);
         return;
       }
-      if (decision > 0) {
+      if (walk.next()) {
         widen_record(record, run_start);
         widen_record(record, column);
         run_start = column + 1;
         record += step;
-        decision += diagonal;
-      } else {
-        decision += straight;
       }
     }
   }
   const PixelPoint s = q.row < p.row ? q : p;
   const PixelPoint f = q.row < p.row ? p : q;
   const std::int32_t step = s.column <= f.column ? 1 : -1;
-  const std::int32_t straight = 2 * adx;
-  const std::int32_t diagonal = 2 * adx - 2 * ady;
-  std::int32_t decision = 2 * adx - ady;
+  lines::MidpointStep walk(ady, adx);
   std::int32_t column = s.column;
   platform::BlockByte* record = t.records + 4 * (s.row - t.first_row);
   for (std::int32_t n = 0;; ++n, record += 4) {
     widen_record(record, column);
     if (n >= ady) return;
-    if (decision > 0) {
-      column += step;
-      decision += diagonal;
-    } else {
-      decision += straight;
-    }
+    if (walk.next()) column += step;
   }
 }
 
@@ -274,19 +263,12 @@ void scan_edge(SpanTable& table, PixelPoint p, PixelPoint q) {
     const PixelPoint s = q.column < p.column ? q : p;
     const PixelPoint f = q.column < p.column ? p : q;
     const std::int32_t step = s.row <= f.row ? 1 : -1;
-    const std::int32_t straight = 2 * ady;
-    const std::int32_t diagonal = 2 * ady - 2 * adx;
-    std::int32_t decision = 2 * ady - adx;
+    lines::MidpointStep walk(adx, ady);
     std::int32_t row = s.row;
     for (std::int32_t column = s.column;; ++column) {
       record_span_point(t, column, row);
       if (column >= f.column) break;
-      if (decision > 0) {
-        row += step;
-        decision += diagonal;
-      } else {
-        decision += straight;
-      }
+      if (walk.next()) row += step;
     }
     return;
   }
@@ -294,19 +276,12 @@ void scan_edge(SpanTable& table, PixelPoint p, PixelPoint q) {
   const PixelPoint s = q.row < p.row ? q : p;
   const PixelPoint f = q.row < p.row ? p : q;
   const std::int32_t step = s.column <= f.column ? 1 : -1;
-  const std::int32_t straight = 2 * adx;
-  const std::int32_t diagonal = 2 * adx - 2 * ady;
-  std::int32_t decision = 2 * adx - ady;
+  lines::MidpointStep walk(ady, adx);
   std::int32_t column = s.column;
   for (std::int32_t row = s.row;; ++row) {
     record_span_point(t, column, row);
     if (row >= f.row) break;
-    if (decision > 0) {
-      column += step;
-      decision += diagonal;
-    } else {
-      decision += straight;
-    }
+    if (walk.next()) column += step;
   }
 }
 
