@@ -10,6 +10,7 @@
 #include "curves/arith.h"
 #include "curves/zoom.h"
 #include "lines/line_walk.h"
+#include "lines/midpoint.h"
 #include "lines/world_segment.h"
 #include "raster/frame_buffer.h"
 #include "raster/blitter.h"
@@ -319,9 +320,7 @@ class RowMasks {
   // how many steps the decision value takes to fall to 0 or below.
   bool walk(std::int32_t major, std::int32_t minor, std::int32_t last, std::int32_t d_major, std::int32_t d_minor,
             std::int32_t s, bool x_is_major) {
-    const std::int32_t straight = 2 * d_minor;
-    const std::int32_t diagonal = 2 * d_minor - 2 * d_major;  // 0 or below
-    std::int32_t decision = 2 * d_minor - d_major;
+    lines::MidpointStep step(d_major, d_minor);  // its diagonal step is 0 or below
     auto row = [&] { return x_is_major ? minor : major; };
     auto here = [&] { return x_is_major ? place(major, minor) : place(minor, major); };
     const bool keeps_place = s == slope_;
@@ -329,24 +328,19 @@ class RowMasks {
     std::int32_t from = row();  // the rows of this place's pixels so far
     std::int32_t to = from;
     while (major < last) {
-      if (decision > 0 && keeps_place) {
+      if (step.decision > 0 && keeps_place) {
         std::int32_t steps = last - major;
         // Above zoom 1 most lines are one step longer along one axis: diagonal = -2.
-        if (diagonal == -2) steps = min32(steps, (decision + 1) >> 1);
-        else if (diagonal < 0) steps = min32(steps, (decision - diagonal - 1) / -diagonal);
+        if (step.diagonal == -2) steps = min32(steps, (step.decision + 1) >> 1);
+        else if (step.diagonal < 0) steps = min32(steps, (step.decision - step.diagonal - 1) / -step.diagonal);
         major += steps;
         minor += s * steps;
-        decision += steps * diagonal;
+        step.decision += steps * step.diagonal;
         to = row();
         continue;
       }
       ++major;
-      if (decision > 0) {
-        minor += s;
-        decision += diagonal;
-      } else {
-        decision += straight;
-      }
+      if (step.next()) minor += s;
       const std::int32_t q = here();
       if (q != p) {
         if (!run(p, min32(from, to), max32(from, to))) return false;
