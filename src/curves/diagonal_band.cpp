@@ -14,6 +14,7 @@
 #include "lines/world_segment.h"
 #include "raster/frame_buffer.h"
 #include "raster/blitter.h"
+#include "raster/mode_choice.h"
 #include "state/mapping.h"
 #include "state/zoom_span.h"
 
@@ -103,8 +104,8 @@ struct CoordinateTrack {
   }
 };
 
-ScreenSegment segment_of(const SteppedCoordinate& x1, const SteppedCoordinate& y1, const SteppedCoordinate& x2,
-                         const SteppedCoordinate& y2) {
+[[maybe_unused]] ScreenSegment segment_of(const SteppedCoordinate& x1, const SteppedCoordinate& y1,
+                                          const SteppedCoordinate& x2, const SteppedCoordinate& y2) {
   return {wrap16(x1.pixel), wrap16(y1.pixel), wrap16(x2.pixel), wrap16(y2.pixel)};
 }
 
@@ -160,8 +161,9 @@ void stepped_band_lines(const Driver& d, std::int32_t span, std::int16_t x1, std
 // bits) inside the window: the range of steps from a whose points lie on or within all
 // four edges. clip_line's crossings are exact on such a line, so it finds the same two
 // ends, if in another order, which screen_line does not see.
-[[gnu::always_inline]] inline bool clip_diagonal(const state::ClipWindow& w, std::int32_t ax, std::int32_t ay,
-                                                 std::int32_t bx, std::int32_t by, Point& p, Point& q) {
+[[maybe_unused, gnu::always_inline]] inline bool clip_diagonal(const state::ClipWindow& w, std::int32_t ax,
+                                                               std::int32_t ay, std::int32_t bx, std::int32_t by,
+                                                               Point& p, Point& q) {
   const std::int32_t sx = sign_of(bx - ax);
   const std::int32_t sy = sign_of(by - ay);
   std::int32_t lo = 0;
@@ -187,7 +189,7 @@ void stepped_band_lines(const Driver& d, std::int32_t span, std::int16_t x1, std
 
 // The ends of a line in the window mapped through a ZoomTable that holds the exact
 // quotients over the whole window.
-[[gnu::always_inline]] inline ScreenSegment exact_segment(const Driver& d, Point p, Point q) {
+[[maybe_unused, gnu::always_inline]] inline ScreenSegment exact_segment(const Driver& d, Point p, Point q) {
   const state::ClipWindow& w = d.state.window;
   const platform::Memory& memory = d.pc->memory();
   const std::uint32_t table = std::uint32_t{d.state.zoom_table} << 4;
@@ -446,6 +448,7 @@ bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool
 // The band gathered into row masks and written as spans, each line clipped and mapped
 // as line would. False, with nothing drawn, when a line reaches off the screen or the
 // band is wider than the masks.
+template <bool kXor>
 [[maybe_unused]] bool band_through_masks(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                                          std::int16_t y2, std::int32_t ox, std::int32_t oy, bool inside,
                                          bool skip_repeats) {
@@ -481,8 +484,37 @@ bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool
     if (stepped) stepped_band_lines(d, span, x1, y1, x2, y2, ox, oy, SteppedLine<decltype(sink)>{d, inside, sink});
     else for_each_band_line(x1, y1, x2, y2, ox, oy, WorldLine<decltype(sink)>{d, inside, unwrapped, sink});
   };
-  if (d.write_mode == raster::WriteMode::Xor) return draw_through_masks<true>(d, slope, centre, false, band_lines);
-  return draw_through_masks<false>(d, slope, centre, skip_repeats, band_lines);
+  return draw_through_masks<kXor>(d, slope, centre, skip_repeats, band_lines);
+}
+
+// Each line of the band the visible part of a world line, drawn as line draws it;
+// CurrentPoint, which line would move, is set by the caller afterwards.
+void band_through_lines(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+                        std::int32_t ox, std::int32_t oy, bool inside, bool skip_repeats) {
+  const state::ClipWindow& w = d.state.window;
+  RepeatFilter recent(skip_repeats);
+  for_each_band_line(x1, y1, x2, y2, ox, oy,
+                     [&](int side, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+                       Point p{wrap16(ax), wrap16(ay)};
+                       Point q{wrap16(bx), wrap16(by)};
+                       if (!inside && !lines::visible_part(w, p, q)) return;
+                       const ScreenSegment s = lines::map_segment(d, p, q);
+                       if (!recent.repeated(side, s)) lines::draw_mapped(d, s);
+                     });
+}
+
+// The band under the combining step Op. Above zoom 1 in the OR mode a line whose pixels
+// were among the last two drawn on its side changes nothing and is left out; under XOR
+// every line is drawn, as each flips its pixels again.
+template <class Op>
+void band_with(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int32_t ox,
+               std::int32_t oy, bool inside) {
+  constexpr bool kXor = std::is_same_v<Op, raster::XorOp>;
+  const bool skip_repeats = !kXor && d.state.zoom != 1;
+  if constexpr (platform::kRoomForFastPaths) {
+    if (band_through_masks<kXor>(d, x1, y1, x2, y2, ox, oy, inside, skip_repeats)) return;
+  }
+  band_through_lines(d, x1, y1, x2, y2, ox, oy, inside, skip_repeats);
 }
 
 }  // namespace
@@ -496,21 +528,7 @@ void diagonal_band(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
   const std::int32_t reach_y = abs32(oy) + 1;
   const bool inside = min32(x1, x2) - reach_x >= w.xmin && max32(x1, x2) + reach_x <= w.xmax &&
                       min32(y1, y2) - reach_y >= w.ymin && max32(y1, y2) + reach_y <= w.ymax;
-  const bool skip_repeats = d.state.zoom != 1 && d.write_mode == raster::WriteMode::Or;
-  if constexpr (platform::kRoomForFastPaths) {
-    if (band_through_masks(d, x1, y1, x2, y2, ox, oy, inside, skip_repeats)) return;
-  }
-  // Each line is the visible part of a world line, as line draws it; CurrentPoint,
-  // which line would move, is set by the caller afterwards.
-  RepeatFilter recent(skip_repeats);
-  for_each_band_line(x1, y1, x2, y2, ox, oy,
-                     [&](int side, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
-                       Point p{wrap16(ax), wrap16(ay)};
-                       Point q{wrap16(bx), wrap16(by)};
-                       if (!inside && !lines::visible_part(w, p, q)) return;
-                       const ScreenSegment s = lines::map_segment(d, p, q);
-                       if (!recent.repeated(side, s)) lines::draw_mapped(d, s);
-                     });
+  raster::with_write_mode(d, [&](auto op) { band_with<decltype(op)>(d, x1, y1, x2, y2, ox, oy, inside); });
 }
 
 }  // namespace doz::curves

@@ -9,6 +9,7 @@
 #include "curves/filled_circle.h"
 #include "raster/blitter.h"
 #include "raster/frame_buffer.h"
+#include "raster/mode_choice.h"
 #include "state/mapping.h"
 
 namespace doz::curves {
@@ -26,6 +27,48 @@ namespace {
   return place.on_screen;
 }
 
+// The bar under the combining step Op (OrOp alone: see rounded_bar.h).
+template <class Op>
+[[maybe_unused]] bool bar_with(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y, std::int32_t h) {
+  const state::ClipWindow& w = d.state.window;
+  // The body as fill_rect gets it, without wrap-around: inside the window, so that
+  // neither the cut at the window nor a wrapped corner comes into it.
+  const std::int32_t lo = min32(x1, x2);
+  const std::int32_t hi = max32(x1, x2);
+  if (lo < w.xmin || hi > w.xmax || y - h < w.ymin || y + h > w.ymax) return false;
+  const state::Point o = d.state.offset;
+  const std::int32_t left = state::zoom_map(d, static_cast<std::uint16_t>(lo - w.xmin)) + o.x;
+  const std::int32_t right = state::zoom_map(d, static_cast<std::uint16_t>(hi - w.xmin)) + o.x;
+  const std::int32_t top = state::zoom_map(d, static_cast<std::uint16_t>(y - h - w.ymin)) + o.y;
+  const std::int32_t bottom = state::zoom_map(d, static_cast<std::uint16_t>(y + h - w.ymin)) + o.y;
+  if (left < 0 || left > right || right > raster::kLastColumn || top < 0 || top > bottom ||
+      bottom > raster::kLastRow)
+    return false;
+  const auto r = static_cast<std::int16_t>(h);
+  DiscPlace end;
+  DiscPlace start;
+  if (!disc_on_screen(d, x2, y, r, end) || !disc_on_screen(d, x1, y, r, start)) return false;
+  // Both discs have the body's centre row and sit on its end columns.
+  const std::int32_t row = end.row;
+  const std::int32_t rp = end.rp;
+  if (start.row != row || min32(start.column, end.column) != left || max32(start.column, end.column) != right ||
+      row - rp < top || row + rp > bottom)
+    return false;
+  const raster::Blitter<Op> b(d);
+  auto span = [b](std::int32_t at, std::int32_t from, std::int32_t to) __attribute__((always_inline)) {
+    b.row(at).span(from, to);
+  };
+  // Each disc span (p, q) meets the body's span in its row: with the other disc's
+  // span (p, q) they make one span from left - q to right + q.
+  for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+    span(row + p, left - q, right + q);
+    span(row - p, left - q, right + q);
+  });
+  for (std::int32_t at = top; at < row - rp; ++at) span(at, left, right);
+  for (std::int32_t at = row + rp + 1; at <= bottom; ++at) span(at, left, right);
+  return true;
+}
+
 }  // namespace
 
 bool rounded_bar(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y, std::int32_t h) {
@@ -33,44 +76,7 @@ bool rounded_bar(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y, st
     (void)d, (void)x1, (void)x2, (void)y, (void)h;
     return false;
   } else {
-    if (d.write_mode != raster::WriteMode::Or) return false;
-    const state::ClipWindow& w = d.state.window;
-    // The body as fill_rect gets it, without wrap-around: inside the window, so that
-    // neither the cut at the window nor a wrapped corner comes into it.
-    const std::int32_t lo = min32(x1, x2);
-    const std::int32_t hi = max32(x1, x2);
-    if (lo < w.xmin || hi > w.xmax || y - h < w.ymin || y + h > w.ymax) return false;
-    const state::Point o = d.state.offset;
-    const std::int32_t left = state::zoom_map(d, static_cast<std::uint16_t>(lo - w.xmin)) + o.x;
-    const std::int32_t right = state::zoom_map(d, static_cast<std::uint16_t>(hi - w.xmin)) + o.x;
-    const std::int32_t top = state::zoom_map(d, static_cast<std::uint16_t>(y - h - w.ymin)) + o.y;
-    const std::int32_t bottom = state::zoom_map(d, static_cast<std::uint16_t>(y + h - w.ymin)) + o.y;
-    if (left < 0 || left > right || right > raster::kLastColumn || top < 0 || top > bottom ||
-        bottom > raster::kLastRow)
-      return false;
-    const auto r = static_cast<std::int16_t>(h);
-    DiscPlace end;
-    DiscPlace start;
-    if (!disc_on_screen(d, x2, y, r, end) || !disc_on_screen(d, x1, y, r, start)) return false;
-    // Both discs have the body's centre row and sit on its end columns.
-    const std::int32_t row = end.row;
-    const std::int32_t rp = end.rp;
-    if (start.row != row || min32(start.column, end.column) != left || max32(start.column, end.column) != right ||
-        row - rp < top || row + rp > bottom)
-      return false;
-    const raster::Blitter<raster::OrOp> b(d);
-    auto span = [b](std::int32_t at, std::int32_t from, std::int32_t to) __attribute__((always_inline)) {
-      b.row(at).span(from, to);
-    };
-    // Each disc span (p, q) meets the body's span in its row: with the other disc's
-    // span (p, q) they make one span from left - q to right + q.
-    for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
-      span(row + p, left - q, right + q);
-      span(row - p, left - q, right + q);
-    });
-    for (std::int32_t at = top; at < row - rp; ++at) span(at, left, right);
-    for (std::int32_t at = row + rp + 1; at <= bottom; ++at) span(at, left, right);
-    return true;
+    return raster::in_or_mode(d, [&](auto op) { return bar_with<decltype(op)>(d, x1, x2, y, h); });
   }
 }
 

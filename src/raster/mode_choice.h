@@ -26,4 +26,12 @@ template <bool kBothModes, class Body, class General>
   }
 }
 
+// The direct form of a figure that exists in the OR mode alone (under XOR the pixels its
+// parts share would be flipped back): body(OrOp{})'s answer in the OR mode; false, with
+// nothing done, in the XOR mode.
+template <class Body>
+[[gnu::always_inline]] inline bool in_or_mode(const Driver& d, Body&& body) {
+  return d.write_mode == WriteMode::Or && body(OrOp{});
+}
+
 }  // namespace doz::raster
