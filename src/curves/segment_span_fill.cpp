@@ -259,30 +259,30 @@ void scan_edge(SpanTable& table, PixelPoint p, PixelPoint q) {
     for (std::int32_t i = 0; i <= ady; ++i) record_span_point(t, s.column + i * step, s.row + i);
     return;
   }
+  // Along the major axis from a to a_end, the minor coordinate b stepping toward b_end;
+  // record(a, b) turns the two back into a column and a row.
+  auto walk_major = [&t](std::int32_t a, std::int32_t b, std::int32_t a_end, std::int32_t b_end, std::int32_t n,
+                         std::int32_t m, auto record) {
+    const std::int32_t step = b <= b_end ? 1 : -1;
+    lines::MidpointStep walk(n, m);
+    for (;; ++a) {
+      record(t, a, b);
+      if (a >= a_end) break;
+      if (walk.next()) b += step;
+    }
+  };
   if (adx > ady) {  // x-major, from the left end
     const PixelPoint s = q.column < p.column ? q : p;
     const PixelPoint f = q.column < p.column ? p : q;
-    const std::int32_t step = s.row <= f.row ? 1 : -1;
-    lines::MidpointStep walk(adx, ady);
-    std::int32_t row = s.row;
-    for (std::int32_t column = s.column;; ++column) {
-      record_span_point(t, column, row);
-      if (column >= f.column) break;
-      if (walk.next()) row += step;
-    }
+    walk_major(s.column, s.row, f.column, f.row, adx, ady,
+               [](SpanTable& walked, std::int32_t a, std::int32_t b) { record_span_point(walked, a, b); });
     return;
   }
   // y-major, from the upper end
   const PixelPoint s = q.row < p.row ? q : p;
   const PixelPoint f = q.row < p.row ? p : q;
-  const std::int32_t step = s.column <= f.column ? 1 : -1;
-  lines::MidpointStep walk(ady, adx);
-  std::int32_t column = s.column;
-  for (std::int32_t row = s.row;; ++row) {
-    record_span_point(t, column, row);
-    if (row >= f.row) break;
-    if (walk.next()) column += step;
-  }
+  walk_major(s.row, s.column, f.row, f.column, ady, adx,
+             [](SpanTable& walked, std::int32_t a, std::int32_t b) { record_span_point(walked, b, a); });
 }
 
 bool span_fill(Driver& d, const WidePoint (&corner)[4], const RoundEnds& ends) {
