@@ -52,13 +52,14 @@ run() {
   [ "$jobs" -gt 1 ] && fork=(-fork="$jobs")
   # libFuzzer's own limit is checked only once the corpus replay is over; an interrupt
   # at the same time ends the replay too. libFuzzer ends an interrupted run with status
-  # 72: that, with nothing found, is the run's time being up.
+  # 72 (with -fork, its parent with another): that, with nothing found, is the run's
+  # time being up.
   local status=0
   timeout --preserve-status --signal=INT --kill-after=60 "$time" \
   env "${environment[@]}" "./build-fuzz/fuzz/${fuzzer}_fuzzer" "${fork[@]}" -max_total_time="$time" -timeout="$timeout" -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/$name-" "$@" \
     "$corpus_root/$name" "fuzz/corpus/$fuzzer" 2> "$corpus_root/$name.log" || status=$?
-  if [ "$status" -eq 72 ] && grep -q 'libFuzzer: run interrupted' "$corpus_root/$name.log" &&
+  if [ "$status" -ne 0 ] && grep -q 'libFuzzer: run interrupted' "$corpus_root/$name.log" &&
      ! grep -qE 'Test unit written to|^==[0-9]+==ERROR' "$corpus_root/$name.log"; then
     status=0
     echo "fuzz: $name stopped when its time was up"

@@ -552,7 +552,7 @@ class Drawer : public Sink {
               const double thick = f.params[1], gap = f.params[2], ch = f.params[4] / 2, cl = f.params[5] / 2;
               if ((std::fabs(l.x) <= ch && std::fabs(l.y) <= cl) || (std::fabs(l.y) <= ch && std::fabs(l.x) <= cl)) return true;
               double outer = f.params[0] / 2;
-              for (int k = 0; k < static_cast<int>(f.params[3]) && outer > 0; ++k, outer -= thick + gap)
+              for (int k = 0; k < static_cast<int>(std::clamp(f.params[3], 0.0, 1e6)) && outer > 0; ++k, outer -= thick + gap)
                 if (d <= outer && d >= outer - thick) return true;
               return false;
             });

@@ -3,6 +3,7 @@
 // polygon 5, moire 6, thermal 7) turned into MacroFigures.
 #include "gerber/macro_expression.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -166,7 +167,8 @@ bool expand_macro(const std::vector<std::string>& body, const std::vector<double
         problem = "a value out of range";
         return false;
       }
-    const int code = static_cast<int>(p[0]);
+    // Values are finite here, but may lie beyond int: held within ±10^6 before the cast.
+    const int code = static_cast<int>(std::clamp(p[0], -1e6, 1e6));
     auto need = [&](std::size_t n) {
       if (p.size() >= n) return true;
       problem = "primitive " + std::to_string(code) + " has too few values";
@@ -236,7 +238,7 @@ bool expand_macro(const std::vector<std::string>& body, const std::vector<double
     } else if (code == 5) {
       if (!need(6)) return false;
       if (!check({len(3), len(4), len(5)})) return false;
-      const int n = static_cast<int>(at(2));
+      const int n = static_cast<int>(std::clamp(at(2), -1e6, 1e6));
       if (n < 3 || n > 12) {
         problem = "a polygon primitive needs 3 to 12 vertices";
         return false;
