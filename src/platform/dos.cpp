@@ -89,26 +89,26 @@ DosAnswer DosArena::allocate(std::uint16_t paragraphs) {
   return {false, kDosErrorNoMemory, largest};
 }
 
-DosAnswer DosArena::free(std::uint16_t segment) {
-  const std::uint32_t mcb = std::uint32_t{segment} - 1;
-  if (segment == 0) return {false, kDosErrorBadBlock, 0};
-  switch (place_of(mcb)) {
-    case Place::Broken: return {false, kDosErrorArenaTrashed, 0};
-    case Place::OffChain: return {false, kDosErrorBadBlock, 0};
+std::optional<DosAnswer> DosArena::refusal(std::uint16_t segment) const {
+  if (segment == 0) return DosAnswer{false, kDosErrorBadBlock, 0};
+  switch (place_of(std::uint32_t{segment} - 1)) {
+    case Place::Broken: return DosAnswer{false, kDosErrorArenaTrashed, 0};
+    case Place::OffChain: return DosAnswer{false, kDosErrorBadBlock, 0};
     case Place::OnChain: break;
   }
+  return std::nullopt;
+}
+
+DosAnswer DosArena::free(std::uint16_t segment) {
+  if (const auto refused = refusal(segment)) return *refused;
+  const std::uint32_t mcb = std::uint32_t{segment} - 1;
   set_block(mcb, type_of(mcb), 0, size_of(mcb));
   return {true, segment, 0};
 }
 
 DosAnswer DosArena::resize(std::uint16_t segment, std::uint16_t paragraphs) {
+  if (const auto refused = refusal(segment)) return *refused;
   const std::uint32_t mcb = std::uint32_t{segment} - 1;
-  if (segment == 0) return {false, kDosErrorBadBlock, 0};
-  switch (place_of(mcb)) {
-    case Place::Broken: return {false, kDosErrorArenaTrashed, 0};
-    case Place::OffChain: return {false, kDosErrorBadBlock, 0};
-    case Place::OnChain: break;
-  }
   const std::uint16_t old_size = size_of(mcb);
   std::uint16_t size = old_size;
   const std::uint16_t owner = owner_of(mcb);

@@ -6,6 +6,7 @@
 // that does not end at the arena's end) is answered with error 7.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <doz/platform/memory.h>
@@ -56,6 +57,10 @@ class DosArena {
   bool merge_free_after(std::uint32_t mcb);
   // Where `mcb` is: a control block of the chain, not one, or past a broken block.
   Place place_of(std::uint32_t mcb) const;
+  // What free and resize answer for the block at `segment` when they cannot take it
+  // (segment 0 or off the chain: error 9; a broken chain: error 7); nothing when it is
+  // a block of the chain.
+  std::optional<DosAnswer> refusal(std::uint16_t segment) const;
 
   Memory& memory_;
   std::uint16_t first_;
