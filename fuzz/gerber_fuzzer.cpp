@@ -1,7 +1,8 @@
 // libFuzzer target over doz gerber's readers and converter: any bytes are either
 // refused with one error naming the file, or drawn, and then every line the converter
 // writes is a script line `doz run` accepts; the readers find the same objects and the
-// same error when the bytes arrive in pieces. Never a crash or a hang.
+// same error when the bytes arrive in pieces. Never a crash or a hang, and no input
+// slower than a few seconds.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -56,7 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                      sink(text);
                                                      return std::string();
                                                    }}};
-  const doz::gerber::Conversion c = doz::gerber::convert(files, {}, canvas);
+  // A hundredth of the command's budget: the fuzzer looks for faults, not for the files
+  // that run up to the budget, and each input must end in a second or two.
+  doz::gerber::Budget budget;
+  budget.operations /= 100;
+  budget.scan_work /= 100;
+  budget.drawn_rows /= 100;
+  const doz::gerber::Conversion c = doz::gerber::convert(files, {}, canvas, budget);
   if (c.status != 0 && c.status != 2) fail("status " + std::to_string(c.status) + ": " + c.message);
   if (c.status == 2 && c.message.compare(0, 9, "fuzz.gbr:") != 0) fail("an error not naming the file: " + c.message);
   if (c.status == 0 && !c.message.empty()) fail("a message with success: " + c.message);

@@ -59,8 +59,10 @@ run() {
   env "${environment[@]}" "./build-fuzz/fuzz/${fuzzer}_fuzzer" "${fork[@]}" -max_total_time="$time" -timeout="$timeout" -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/$name-" "$@" \
     "$corpus_root/$name" "fuzz/corpus/$fuzzer" 2> "$corpus_root/$name.log" || status=$?
+  # A unit slower than ten seconds is written out too ("slow-unit-"); it is no finding
+  # unless it passes the timeout, which libFuzzer reports as an error of its own.
   if [ "$status" -ne 0 ] && grep -q 'libFuzzer: run interrupted' "$corpus_root/$name.log" &&
-     ! grep -qE 'Test unit written to|^==[0-9]+==ERROR' "$corpus_root/$name.log"; then
+     ! grep -E 'Test unit written to|^==[0-9]+== ?ERROR' "$corpus_root/$name.log" | grep -qv 'slow-unit-'; then
     status=0
     echo "fuzz: $name stopped when its time was up"
   fi

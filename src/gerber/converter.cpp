@@ -22,12 +22,19 @@ constexpr std::size_t kHeadBytes = 4096;
 // World coordinates the converter hands the driver stay within this, far from the
 // 16-bit edge, so that sums and differences inside the driver cannot wrap.
 constexpr double kWorldLimit = 30000;
-// What one drawing may cost, so that a hostile file (a million flashes of a macro that
-// fills the screen) ends with an error instead of running for hours: driver operations,
-// and pixels (or row-edge crossings) the host tests when it scan-converts.
-constexpr std::size_t kMaxOperations = 20'000'000;
-constexpr double kMaxScanWork = 3e8;
-constexpr double kMaxDrawnRows = 1e8;  // screen rows the driver's figures span, added up
+
+// A budget's bound as the messages give it: "3 x 10^8", "10^8", or the number itself
+// below a million.
+std::string bound_text(double v) {
+  if (v < 1e6) return std::to_string(static_cast<long long>(v));
+  int e = 0;
+  while (v >= 10 * std::pow(10.0, e)) ++e;
+  const double m = v / std::pow(10.0, e);
+  char text[48];
+  if (m == 1) std::snprintf(text, sizeof text, "10^%d", e);
+  else std::snprintf(text, sizeof text, "%g x 10^%d", m, e);
+  return text;
+}
 
 // Reads one file through whichever reader its head asks for.
 class FileReader {
@@ -132,9 +139,10 @@ std::string number(double v) {
 // Pass two: every object as the driver's operations.
 class Drawer : public Sink {
  public:
-  Drawer(const View& view, Canvas& out, std::size_t& operations, std::vector<std::string>& warnings,
-         std::size_t& warning_count)
-      : view_(view), out_(out), operations_(operations), warnings_(warnings), warning_count_(warning_count) {}
+  Drawer(const View& view, const Budget& budget, Canvas& out, std::size_t& operations,
+         std::vector<std::string>& warnings, std::size_t& warning_count)
+      : view_(view), budget_(budget), out_(out), operations_(operations), warnings_(warnings),
+        warning_count_(warning_count) {}
 
   // Starts a file. A Gerber file with clear objects drawn over earlier layers draws on
   // a layer of its own first, so that its clear objects clear only its own.
@@ -224,8 +232,8 @@ class Drawer : public Sink {
   void emit(Canvas& c, const std::string& line) {
     if (!over_.empty()) return;
     if (&c == &out_) ++operations_;
-    if (++all_operations_ > kMaxOperations)
-      return exceed("more than " + std::to_string(kMaxOperations) + " driver operations");
+    if (++all_operations_ > budget_.operations)
+      return exceed("more than " + std::to_string(budget_.operations) + " driver operations");
     c.op(line);
   }
   void exceed(const std::string& what) {
@@ -235,16 +243,16 @@ class Drawer : public Sink {
   bool afford(double work) {
     if (!over_.empty()) return false;
     scan_work_ += work;
-    if (scan_work_ <= kMaxScanWork) return true;
-    exceed("more than 3 x 10^8 pixels to scan-convert");
+    if (scan_work_ <= budget_.scan_work) return true;
+    exceed("more than " + bound_text(budget_.scan_work) + " pixels to scan-convert");
     return false;
   }
   // Books the screen rows a driver figure spanning world y0 to y1 draws.
   bool afford_rows(double y0, double y1) {
     if (!over_.empty()) return false;
     drawn_rows_ += std::clamp((y1 - y0) / view_.zoom + 2, 1.0, kRows + 0.0);
-    if (drawn_rows_ <= kMaxDrawnRows) return true;
-    exceed("more than 10^8 screen rows of figures");
+    if (drawn_rows_ <= budget_.drawn_rows) return true;
+    exceed("more than " + bound_text(budget_.drawn_rows) + " screen rows of figures");
     return false;
   }
   // Scan-converting outlines: every edge is looked at on every row they span.
@@ -613,6 +621,7 @@ class Drawer : public Sink {
   }
 
   const View& view_;
+  const Budget& budget_;
   Canvas& out_;
   Canvas* target_ = &out_;
   std::size_t& operations_;
@@ -685,7 +694,8 @@ FileKind detect_kind(std::string_view head) {
   return FileKind::Unknown;
 }
 
-Conversion convert(const std::vector<InputFile>& files, const ViewRequest& request, Canvas& out) {
+Conversion convert(const std::vector<InputFile>& files, const ViewRequest& request, Canvas& out,
+                   const Budget& budget) {
   Conversion result;
   // Pass one: what each file is, the board's extent and the units of the first layer.
   Bounds bounds;
@@ -738,7 +748,7 @@ Conversion convert(const std::vector<InputFile>& files, const ViewRequest& reque
   out.op(heading);
   out.op("# (the board's y grows up, the screen's rows down); a pixel is " + std::to_string(view.zoom) + " units.");
   std::size_t warning_count = 0;
-  Drawer drawer(view, out, result.operations, result.warnings, warning_count);
+  Drawer drawer(view, budget, out, result.operations, result.warnings, warning_count);
   drawer.header(out);
   // Chords of region arcs stray at most a tenth of a pixel.
   const ReadOptions options{view.pixel_size() / 10};

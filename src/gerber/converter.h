@@ -40,10 +40,20 @@ struct Conversion {
 
 inline constexpr std::size_t kMaxWarnings = 100;
 
+// What one drawing may cost, so that a hostile file (a million flashes of a macro that
+// fills the screen) ends with an error instead of running for hours. Past any of them
+// the conversion stops with "too much to draw".
+struct Budget {
+  std::size_t operations = 20'000'000;  // driver operations, on every canvas
+  double scan_work = 3e8;   // pixels or row-edge crossings the host tests when it scan-converts
+  double drawn_rows = 1e8;  // screen rows the driver's figures span, added up
+};
+
 enum class FileKind { Gerber, Excellon, Unknown };
 // What a file's first bytes say it is.
 FileKind detect_kind(std::string_view head);
 
-Conversion convert(const std::vector<InputFile>& files, const ViewRequest& request, Canvas& out);
+Conversion convert(const std::vector<InputFile>& files, const ViewRequest& request, Canvas& out,
+                   const Budget& budget = {});
 
 }  // namespace doz::gerber

@@ -21,7 +21,8 @@ struct Drawn {
 };
 
 // Draws the files (name, text) on the known view.
-std::unique_ptr<Drawn> draw(const std::vector<std::pair<std::string, std::string>>& texts) {
+std::unique_ptr<Drawn> draw(const std::vector<std::pair<std::string, std::string>>& texts,
+                            const Budget& budget = {}) {
   auto d = std::make_unique<Drawn>();
   std::vector<InputFile> files;
   for (const auto& [name, text] : texts)
@@ -39,7 +40,7 @@ std::unique_ptr<Drawn> draw(const std::vector<std::pair<std::string, std::string
     }
   } both;
   both.d = d.get();
-  d->result = convert(files, request, both);
+  d->result = convert(files, request, both, budget);
   return d;
 }
 
@@ -127,6 +128,35 @@ TEST(Converter, NotGerberWritesNothing) {
   EXPECT_EQ(d->result.status, 2);
   EXPECT_EQ(d->result.message, "x.txt: error: not a Gerber (RS-274X) or Excellon drill file");
   EXPECT_TRUE(d->lines.empty());
+}
+
+TEST(Converter, AFileBeyondItsBudgetStopsWithTheBoundPassed) {
+  // 30 pads, each one operation and 5 rows at zoom 1; a region of 20 rows.
+  std::string pads = std::string(kHead) + "%ADD10C,0.4*%D10*";
+  for (int k = 0; k < 30; ++k) pads += "X" + std::to_string(1000000 + k * 500000) + "Y10000000D03*";
+  const std::string region = std::string(kHead) + "G36*X0Y0D02*X2000000Y0D01*X2000000Y2000000D01*X0Y0D01*G37*M02*";
+  struct Case {
+    std::string text;
+    Budget budget;
+    std::string says;
+  };
+  const Case cases[] = {
+      {pads + "M02*", Budget{20, 3e8, 1e8}, "more than 20 driver operations"},
+      {pads + "M02*", Budget{20'000'000, 3e8, 100}, "more than 100 screen rows of figures"},
+      {pads + "M02*", Budget{20'000'000, 3e8, 3e6}, ""},
+      {region, Budget{20'000'000, 20, 1e8}, "more than 20 pixels to scan-convert"},
+      {region, Budget{}, ""},
+  };
+  for (const Case& c : cases) {
+    auto d = draw({{"b.gbr", c.text}}, c.budget);
+    if (c.says.empty()) {
+      EXPECT_EQ(d->result.status, 0) << d->result.message;
+    } else {
+      EXPECT_EQ(d->result.status, 2);
+      EXPECT_NE(d->result.message.find("b.gbr:1: error: too much to draw: " + c.says), std::string::npos)
+          << d->result.message;
+    }
+  }
 }
 
 }  // namespace
