@@ -282,13 +282,14 @@ struct HttpServer::Callbacks {
     // Closed: called before the library closes the socket, so the reaper, which shuts
     // sockets under the same lock, never reaches a descriptor that was reused.
     auto* link = static_cast<Link*>(*context);
+    if (!link) return;  // its start found no memory for it
     bool none_open = false;
     {
       std::lock_guard lock(s.links_mutex_);
-      if (link) s.links_.erase(link);
+      s.links_.erase(link);
       none_open = --s.open_ == 0;
     }
-    if (link && link->linger && !link->shut && link->fd >= 0) s.linger(link->fd);
+    if (link->linger && !link->shut && link->fd >= 0) s.linger(link->fd);
     delete link;
     *context = nullptr;
     if (none_open) s.connection_closed();
