@@ -154,6 +154,23 @@ TEST(HttpServer, FramingAndRefusals) {
   }
 }
 
+// The bodies held at once are counted from the declared length as soon as the headers
+// arrive: a body that would pass the budget is answered 503 before a byte of it is sent.
+TEST(HttpServer, ADeclaredLengthPastTheBodiesHeldIsAnswered503BeforeItsBody) {
+  HttpLimits limits;
+  limits.caps = RequestCaps{16 * 1024, 100};
+  limits.max_held_bodies = 60;
+  Running s(limits, echo, [](const HttpRequest&) { return true; });
+  ASSERT_TRUE(s.listening);
+  const std::string post = "POST /work HTTP/1.1\r\nHost: x\r\nContent-Length: ";
+  EXPECT_EQ(exchange(s.server.port(), post + "61\r\n\r\n").rfind("HTTP/1.1 503 ", 0), 0u);
+  // What was counted for a request is given back once it is answered.
+  for (int i = 0; i < 3; ++i) {
+    const std::string answer = exchange(s.server.port(), post + "60\r\n\r\n" + std::string(60, 'a'));
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 ", 0), 0u) << answer;
+  }
+}
+
 // A client that keeps sending a byte of its head now and then is still closed at the
 // request deadline, without an answer, and the server serves others meanwhile.
 TEST(HttpServer, ATricklingClientIsClosedAtTheRequestDeadline) {
