@@ -1,6 +1,6 @@
 # `doz serve`: the playground page (web/) and the example scripts compiled into the
-# program, the server (its own HTTP transport over POSIX sockets, JSON through
-# nlohmann-json), and its tests.
+# program, the server (HTTP through libmicrohttpd, JSON through nlohmann-json), and its
+# tests.
 include(${CMAKE_CURRENT_LIST_DIR}/doz_embed.cmake)
 file(GLOB DOZ_WEB_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/*.html
      ${CMAKE_CURRENT_SOURCE_DIR}/web/*.js ${CMAKE_CURRENT_SOURCE_DIR}/web/*.css ${CMAKE_CURRENT_SOURCE_DIR}/web/*.svg)
@@ -17,7 +17,12 @@ find_package(Threads REQUIRED)
 # in the WebAssembly module, which gets a copy of the headers alone (the host's other
 # headers must not reach emscripten's build).
 find_package(nlohmann_json 3.2 REQUIRED)
-target_link_libraries(doz_serve PUBLIC doz_host doz_gerber nlohmann_json::nlohmann_json PRIVATE Threads::Threads)
+# libmicrohttpd (Debian's libmicrohttpd-dev): the HTTP transport. Found through
+# pkg-config; 0.9.75 has every option and call the transport uses.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(DOZ_MICROHTTPD REQUIRED IMPORTED_TARGET libmicrohttpd>=0.9.75)
+target_link_libraries(doz_serve PUBLIC doz_host doz_gerber nlohmann_json::nlohmann_json
+                      PRIVATE Threads::Threads PkgConfig::DOZ_MICROHTTPD)
 get_target_property(DOZ_JSON_HEADERS nlohmann_json::nlohmann_json INTERFACE_INCLUDE_DIRECTORIES)
 find_path(DOZ_JSON_HEADER_DIR nlohmann/json.hpp HINTS ${DOZ_JSON_HEADERS})
 file(COPY ${DOZ_JSON_HEADER_DIR}/nlohmann DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/json_headers)

@@ -6,7 +6,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang-14 libclang-rt-14-dev lld llvm-14 nasm libunicorn-dev
           libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
-          chromium nodejs time emscripten pkg-config man-db gerbv python3 nlohmann-json3-dev)
+          chromium nodejs time emscripten pkg-config man-db gerbv python3 nlohmann-json3-dev
+          libmicrohttpd-dev)
 check_only=0
 case "${1:-}" in
   --check) check_only=1 ;;

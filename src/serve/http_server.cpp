@@ -1,10 +1,13 @@
-// The connection loop and the worker pool of `doz serve`'s HTTP transport: accepting,
-// reading requests against their deadline, queueing whole ones to the workers, and
-// writing the answers back. Used by server.cpp through http_server.h.
+// doz serve's HTTP transport on libmicrohttpd: the listening socket, the library's
+// callbacks (each request's head checked before its body is read, the body kept under
+// its cap, the quick requests answered at once, the others suspended and queued to the
+// workers), the workers, and the reaper that holds every connection to its deadline.
+// Used by server.cpp through http_server.h.
 #include "serve/http_server.h"
 
-#include <fcntl.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <microhttpd.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -23,13 +27,22 @@ namespace doz::serve {
 
 namespace {
 
-constexpr std::size_t kReadPiece = 64 * 1024;  // one recv [bytes]
-constexpr int kReadsPerTurn = 16;               // so one fast sender cannot starve the others
+using Clock = std::chrono::steady_clock;
 
 // Blocks of this size and more are mapped on their own and unmapped when freed
 // [bytes]. Left to itself the allocator raises that line after every large free, and
 // the workers' arenas would then keep a request's size of memory each, for good.
 constexpr int kMapAlone = 256 * 1024;
+
+// What the library may use per connection: the request's head and a piece of its body
+// as it is read, the answer's headers [bytes]. Larger than the cap on the head, which
+// the server checks itself, so that every head within the cap fits.
+constexpr std::size_t kConnectionMemory = 48 * 1024;
+
+// How often the reaper looks for connections past their deadline.
+constexpr auto kReaperTurn = std::chrono::milliseconds(200);
+// Sockets read out at once after a refusal; more are closed at once.
+constexpr std::size_t kMostLingering = 256;
 
 void settle_allocator() {
 #ifdef __GLIBC__
@@ -46,52 +59,267 @@ void give_back_memory() {
 #endif
 }
 
-// The peer's address as text; empty for loopback peers, which are not counted.
-std::string peer_address(const sockaddr_storage& peer) {
-  char text[INET6_ADDRSTRLEN] = {};
-  if (peer.ss_family == AF_INET) {
-    const auto& a = reinterpret_cast<const sockaddr_in&>(peer);
-    if ((ntohl(a.sin_addr.s_addr) >> 24) == 127) return {};
-    ::inet_ntop(AF_INET, &a.sin_addr, text, sizeof text);
-  } else if (peer.ss_family == AF_INET6) {
-    const auto& a = reinterpret_cast<const sockaddr_in6&>(peer);
-    if (IN6_IS_ADDR_LOOPBACK(&a.sin6_addr)) return {};
-    if (IN6_IS_ADDR_V4MAPPED(&a.sin6_addr) && a.sin6_addr.s6_addr[12] == 127) return {};
-    ::inet_ntop(AF_INET6, &a.sin6_addr, text, sizeof text);
-  }
-  return text;
-}
+std::int64_t ticks(Clock::time_point t) { return t.time_since_epoch().count(); }
+constexpr std::int64_t kNever = INT64_MAX;
 
 }  // namespace
 
-std::string serialize(const HttpResponse& r, bool head_only) {
-  std::string s;
-  s.reserve(r.body.size() + 256);
-  s.append("HTTP/1.1 ").append(std::to_string(r.status)).append(" ").append(status_reason(r.status)).append("\r\n");
-  s.append("Content-Type: ").append(r.content_type).append("\r\n");
-  s.append("Content-Length: ").append(std::to_string(r.body.size())).append("\r\n");
-  s.append("Connection: close\r\n");
-  for (const auto& [name, value] : r.headers) s.append(name).append(": ").append(value).append("\r\n");
-  s.append("\r\n");
-  if (!head_only) s.append(r.body);
-  return s;
-}
+// One connection: its socket, which the reaper shuts when the connection passes its
+// deadline (the library then closes it), and that deadline.
+struct HttpServer::Link {
+  int fd = -1;
+  std::atomic<std::int64_t> deadline{kNever};  // in Clock ticks
+  std::atomic<bool> linger{false};              // refused before its body was read
+  bool shut = false;                            // under links_mutex_
+};
+
+// One request, from its request line to its end. Shared between the library's
+// context for it and the worker that runs it, so that a request given up at a stop
+// outlives its connection until the worker is done with it.
+struct HttpServer::Exchange {
+  MHD_Connection* connection = nullptr;
+  Link* link = nullptr;
+  std::string target;      // as sent
+  HttpRequest request;
+  bool head_seen = false;  // the first call (the headers) is past
+  bool reserved = false;   // the declared length was counted in held_bodies_ at once
+  std::atomic<std::size_t> held{0};  // bytes counted in held_bodies_
+  // Under mutex_: the worker's answer, and whether a stop gave the request up.
+  std::optional<HttpResponse> answer;
+  bool given_up = false;
+};
+
+struct HttpServer::Callbacks {
+  using Holder = std::shared_ptr<Exchange>;
+
+  static void set_deadline(Exchange& e, std::int64_t when) {
+    if (e.link) e.link->deadline.store(when);
+  }
+
+  static void free_body(void* text) { delete static_cast<std::string*>(text); }
+
+  // Queues `response` on the connection; the client then has its own deadline to take it.
+  static MHD_Result answer(HttpServer& s, MHD_Connection* connection, Exchange& e, HttpResponse response) {
+    auto* body = new std::string(std::move(response.body));
+    MHD_Response* r =
+        MHD_create_response_from_buffer_with_free_callback_cls(body->size(), body->data(), &free_body, body);
+    if (!r) {
+      delete body;
+      return MHD_NO;
+    }
+    MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, response.content_type.c_str());
+    MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
+    for (const auto& [name, value] : response.headers) MHD_add_response_header(r, name.c_str(), value.c_str());
+    set_deadline(e, ticks(Clock::now() + s.limits_.answer_deadline));
+    const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(response.status), r);
+    MHD_destroy_response(r);
+    return queued;
+  }
+
+  static HttpResponse refused(HttpServer& s, RequestRefusal why) {
+    try {
+      return s.refusal_(why);
+    } catch (...) {
+      HttpResponse r;
+      r.status = why.status;
+      r.body = "doz serve: " + why.why + "\n";
+      return r;
+    }
+  }
+
+  static MHD_Result busy(HttpServer& s, MHD_Connection* connection, Exchange& e) {
+    return answer(s, connection, e, refused(s, {503, "the server is busy", std::nullopt}));
+  }
+
+  // Answers before the body is read. Closing with the rest of the request unread would
+  // reset the connection, and the client could lose the answer: the socket is read out
+  // for a while once the library lets it go.
+  static MHD_Result refuse_early(HttpServer& s, MHD_Connection* connection, Exchange& e, HttpResponse response) {
+    if (e.link) e.link->linger = true;
+    return answer(s, connection, e, std::move(response));
+  }
+
+  // The request line has arrived: the request's context, which keeps the target as sent.
+  static void* on_request_line(void* self, const char* uri, MHD_Connection* connection) {
+    try {
+      auto* holder = new Holder(std::make_shared<Exchange>());
+      Exchange& e = **holder;
+      e.connection = connection;
+      if (uri) e.target = uri;
+      if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT))
+        e.link = static_cast<Link*>(info->socket_context);
+      (void)self;
+      return holder;
+    } catch (...) {
+      return nullptr;
+    }
+  }
+
+  static MHD_Result collect_header(void* headers, MHD_ValueKind, const char* key, const char* value) {
+    std::string name(key ? key : "");
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    static_cast<std::vector<std::pair<std::string, std::string>>*>(headers)->emplace_back(std::move(name),
+                                                                                          value ? value : "");
+    return MHD_YES;
+  }
+
+  // The headers are in: check them before a byte of the body is read.
+  static MHD_Result first_call(HttpServer& s, MHD_Connection* connection, Exchange& e, const char* method,
+                               const char* version) {
+    e.head_seen = true;
+    HttpRequest& q = e.request;
+    q.method = method ? method : "";
+    q.version = version ? version : "";
+    MHD_get_connection_values(connection, MHD_HEADER_KIND, &collect_header, &q.headers);
+    if (!split_target(e.target, q.path, q.query) || e.target.find(' ') != std::string::npos)
+      return refuse_early(
+          s, connection, e,
+          refused(s, {400, "the request's target is not a path (or has a broken %-escape)", std::nullopt}));
+    std::size_t head_bytes = 0;
+    if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE))
+      head_bytes = info->header_size;
+    const BodyFraming framing = check_head(q, head_bytes, s.limits_.caps);
+    if (framing.refusal) return refuse_early(s, connection, e, refused(s, *framing.refusal));
+    if (framing.length && *framing.length > 0) {
+      // A declared length is counted against the bodies held at once before it is read.
+      const auto length = static_cast<std::size_t>(*framing.length);
+      if (s.held_bodies_.fetch_add(length) + length > s.limits_.max_held_bodies) {
+        s.held_bodies_ -= length;
+        return refuse_early(s, connection, e, refused(s, {503, "the server is busy", std::nullopt}));
+      }
+      e.held = length;
+      e.reserved = true;
+      q.body.reserve(length);
+    }
+    return MHD_YES;
+  }
+
+  // A piece of the body. A chunked body that passes the cap, or the bodies held at
+  // once, ends the connection: nothing past the cap is kept or read.
+  static MHD_Result body_piece(HttpServer& s, Exchange& e, const char* upload, std::size_t n) {
+    if (e.request.body.size() + n > s.limits_.caps.max_body) return MHD_NO;
+    if (!e.reserved) {
+      e.held += n;
+      if (s.held_bodies_.fetch_add(n) + n > s.limits_.max_held_bodies) return MHD_NO;
+    }
+    e.request.body.append(upload, n);
+    return MHD_YES;
+  }
+
+  // The whole request is in (or, resumed, its worker has answered).
+  static MHD_Result last_call(HttpServer& s, MHD_Connection* connection, const Holder& holder) {
+    Exchange& e = *holder;
+    {
+      std::unique_lock lock(s.mutex_);
+      if (e.answer) {
+        HttpResponse r = std::move(*e.answer);
+        e.answer.reset();
+        lock.unlock();
+        return answer(s, connection, e, std::move(r));
+      }
+      if (e.given_up) return MHD_NO;
+    }
+    if (!s.needs_worker_(e.request)) return answer(s, connection, e, s.handle(e.request));
+    std::unique_lock lock(s.mutex_);
+    if (s.stopping_) return MHD_NO;
+    if (s.jobs_.size() >= s.limits_.max_queued) {
+      lock.unlock();
+      return busy(s, connection, e);
+    }
+    // A request waiting for or in a worker has no deadline; the library keeps it
+    // suspended, reading nothing, until the worker resumes it with its answer.
+    set_deadline(e, kNever);
+    MHD_suspend_connection(connection);
+    s.suspended_.emplace(&e, holder);
+    s.jobs_.push_back(holder);
+    lock.unlock();
+    s.work_ready_.notify_one();
+    return MHD_YES;
+  }
+
+  static MHD_Result on_request(void* self, MHD_Connection* connection, const char*, const char* method,
+                               const char* version, const char* upload, std::size_t* upload_size, void** context) {
+    auto& s = *static_cast<HttpServer*>(self);
+    try {
+      auto* holder = static_cast<Holder*>(*context);
+      if (!holder) return MHD_NO;
+      Exchange& e = **holder;
+      if (!e.head_seen) return first_call(s, connection, e, method, version);
+      if (*upload_size != 0) {
+        const std::size_t n = *upload_size;
+        *upload_size = 0;
+        return body_piece(s, e, upload, n);
+      }
+      return last_call(s, connection, *holder);
+    } catch (...) {
+      return MHD_NO;  // out of memory: the connection is closed
+    }
+  }
+
+  static void on_completed(void* self, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+    auto* holder = static_cast<Holder*>(*context);
+    if (!holder) return;
+    static_cast<HttpServer*>(self)->release_body(**holder);
+    delete holder;
+    *context = nullptr;
+  }
+
+  static void on_connection(void* self, MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode what) {
+    auto& s = *static_cast<HttpServer*>(self);
+    if (what == MHD_CONNECTION_NOTIFY_STARTED) {
+      auto* link = new (std::nothrow) Link;
+      if (!link) return;
+      const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+      link->fd = info ? info->connect_fd : -1;
+      link->deadline = ticks(Clock::now() + s.limits_.request_deadline);
+      std::lock_guard lock(s.links_mutex_);
+      s.links_.insert(link);
+      ++s.open_;
+      *context = link;
+      return;
+    }
+    // Closed: called before the library closes the socket, so the reaper, which shuts
+    // sockets under the same lock, never reaches a descriptor that was reused.
+    auto* link = static_cast<Link*>(*context);
+    if (!link) return;  // its start found no memory for it
+    bool none_open = false;
+    {
+      std::lock_guard lock(s.links_mutex_);
+      s.links_.erase(link);
+      none_open = --s.open_ == 0;
+    }
+    if (link->linger && !link->shut && link->fd >= 0) s.linger(link->fd);
+    delete link;
+    *context = nullptr;
+    if (none_open) s.connection_closed();
+  }
+};
 
 HttpServer::HttpServer(HttpLimits limits, Handler handler, NeedsWorker needs_worker, Refusal refusal)
     : limits_(limits),
       handler_(std::move(handler)),
       needs_worker_(std::move(needs_worker)),
-      refusal_(std::move(refusal)),
-      buffer_(kReadPiece) {}
+      refusal_(std::move(refusal)) {}
 
 HttpServer::~HttpServer() {
   stop();
+  if (daemon_) MHD_stop_daemon(daemon_);  // closes the listening socket too
+  else if (listener_ >= 0) ::close(listener_);
+  {
+    std::lock_guard lock(links_mutex_);
+    reaper_stop_ = true;
+  }
+  reaper_wake_.notify_all();
+  if (reaper_.joinable()) reaper_.join();
+  {
+    std::lock_guard lock(lingering_mutex_);
+    lingering_stop_ = true;
+  }
+  lingering_added_.notify_all();
+  if (lingerer_.joinable()) lingerer_.join();
   for (auto& w : workers_)
     if (w.joinable()) w.join();
-  for (auto& [fd, c] : connections_) ::close(fd);
-  if (listener_ >= 0) ::close(listener_);
-  for (int fd : wake_)
-    if (fd >= 0) ::close(fd);
 }
 
 bool HttpServer::listen(const std::string& host, int port, std::string& error) {
@@ -107,6 +335,8 @@ bool HttpServer::listen(const std::string& host, int port, std::string& error) {
   }
   int last_errno = 0;
   for (addrinfo* a = found; a && listener_ < 0; a = a->ai_next) {
+    // Non-blocking: the library's threads all wait on it, and only one takes each
+    // connection.
     const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
     if (fd < 0) {
       last_errno = errno;
@@ -136,28 +366,52 @@ bool HttpServer::listen(const std::string& host, int port, std::string& error) {
   ::getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &length);
   port_ = bound.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
                                       : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
-  if (::pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) {
-    error = std::string("cannot make the server's wake-up pipe: ") + std::strerror(errno);
-    return false;
-  }
   return true;
 }
 
 void HttpServer::stop() {
   {
     std::lock_guard lock(mutex_);
-    stopping_ = true;
+    if (!stopping_) {
+      stopping_ = true;
+      // Every suspended request is resumed now and given up: the library may only stop
+      // with none suspended, and a worker still running one answers nobody.
+      for (auto& [e, holder] : suspended_) {
+        holder->given_up = true;
+        MHD_resume_connection(holder->connection);
+      }
+      suspended_.clear();
+      jobs_.clear();
+    }
   }
   work_ready_.notify_all();
-  if (wake_[1] >= 0) {
-    const char byte = 's';
-    [[maybe_unused]] const auto n = ::write(wake_[1], &byte, 1);
+  stopped_.notify_all();
+}
+
+HttpResponse HttpServer::handle(const HttpRequest& request) {
+  try {
+    return handler_(request);
+  } catch (...) {
+    HttpResponse failed;
+    failed.status = 500;
+    failed.body = "doz serve: the server could not answer this request\n";
+    return failed;
   }
+}
+
+void HttpServer::release_body(Exchange& e) { held_bodies_ -= e.held.exchange(0); }
+
+void HttpServer::connection_closed() {
+  {
+    std::lock_guard lock(mutex_);
+    if (busy_ != 0 || !jobs_.empty()) return;
+  }
+  give_back_memory();
 }
 
 void HttpServer::work() {
   for (;;) {
-    Job job;
+    std::shared_ptr<Exchange> job;
     {
       std::unique_lock lock(mutex_);
       work_ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
@@ -166,256 +420,137 @@ void HttpServer::work() {
       jobs_.pop_front();
       ++busy_;
     }
-    std::string bytes = answer_bytes(job.request);
-    job.request = HttpRequest{};
-    {
-      std::lock_guard lock(mutex_);
-      answers_.push_back({job.fd, std::move(bytes), job.held});
-      --busy_;
-    }
-    const char byte = 'a';
-    [[maybe_unused]] const auto n = ::write(wake_[1], &byte, 1);
-  }
-}
-
-std::string HttpServer::answer_bytes(const HttpRequest& request) {
-  try {
-    return serialize(handler_(request), request.method == "HEAD");
-  } catch (...) {
-    HttpResponse failed;
-    failed.status = 500;
-    failed.body = "doz serve: the server could not answer this request\n";
-    return serialize(failed, false);
-  }
-}
-
-void HttpServer::take_answers() {
-  std::vector<Answer> ready;
-  {
+    HttpResponse answer = handle(job->request);
+    // The body is done with: given back before the answer goes out.
+    std::string().swap(job->request.body);
+    release_body(*job);
     std::lock_guard lock(mutex_);
-    ready.swap(answers_);
-  }
-  for (auto& a : ready) {
-    held_bodies_ -= a.held;
-    const auto it = connections_.find(a.fd);
-    if (it != connections_.end()) {
-      it->second.held = 0;
-      answer(a.fd, it->second, std::move(a.bytes), true);
+    --busy_;
+    if (!job->given_up) {
+      job->answer = std::move(answer);
+      suspended_.erase(job.get());
+      MHD_resume_connection(job->connection);
     }
   }
 }
 
-void HttpServer::accept_all() {
-  while (connections_.size() < limits_.max_connections) {
-    sockaddr_storage peer{};
-    socklen_t length = sizeof peer;
-    const int fd = ::accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      // Out of descriptors or memory: the connection stays queued; try again shortly.
-      if (errno != EAGAIN && errno != EWOULDBLOCK) accept_pause_ = Clock::now() + std::chrono::milliseconds(100);
+void HttpServer::linger(int fd) {
+  // A descriptor of its own for the socket: the library closes its descriptor next.
+  const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return;
+  {
+    std::lock_guard lock(lingering_mutex_);
+    if (!lingering_stop_ && lingering_.size() < kMostLingering) {
+      lingering_.push_back({own, Clock::now() + limits_.linger});
+      lingering_added_.notify_one();
       return;
     }
-    std::string address;
-    if (limits_.max_per_address > 0) {
-      address = peer_address(peer);
-      // One peer past its share is closed at once: it cannot crowd the others out.
-      if (!address.empty() && per_address_[address] >= limits_.max_per_address) {
-        ::close(fd);
-        continue;
+  }
+  ::close(own);
+}
+
+void HttpServer::drain() {
+  std::vector<pollfd> polled;
+  std::unique_lock lock(lingering_mutex_);
+  for (;;) {
+    lingering_added_.wait(lock, [this] { return lingering_stop_ || !lingering_.empty(); });
+    if (lingering_stop_) break;
+    polled.clear();
+    for (const Lingering& l : lingering_) polled.push_back({l.fd, POLLIN, 0});
+    lock.unlock();
+    ::poll(polled.data(), polled.size(), 20);
+    char dropped[16 * 1024];
+    for (pollfd& p : polled) {
+      if (p.revents == 0) continue;
+      ssize_t n = 0;
+      for (int turn = 0; turn < 16 && (n = ::recv(p.fd, dropped, sizeof dropped, MSG_DONTWAIT)) > 0; ++turn) {
       }
-      if (!address.empty()) ++per_address_[address];
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) p.fd = -1;  // done
     }
-    auto [it, added] = connections_.try_emplace(fd, limits_.caps);
+    lock.lock();
     const auto now = Clock::now();
-    it->second.deadline = now + limits_.request_deadline;
-    it->second.address = std::move(address);
-  }
-}
-
-void HttpServer::close_connection(int fd, Connection& c) {
-  ::close(fd);
-  held_bodies_ -= c.held;
-  if (!c.address.empty()) {
-    const auto it = per_address_.find(c.address);
-    if (it != per_address_.end() && --it->second == 0) per_address_.erase(it);
-  }
-}
-
-void HttpServer::on_readable(int fd, Connection& c) {
-  for (int turn = 0; turn < kReadsPerTurn; ++turn) {
-    const ssize_t n = ::recv(fd, buffer_.data(), buffer_.size(), 0);
-    if (n == 0) {  // the client is gone (or, lingering, done sending)
-      c.gone = true;
-      return;
-    }
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) c.gone = true;
-      return;
-    }
-    if (c.phase == Connection::Phase::Lingering) continue;  // what a refused client still sends
-    const RequestReader::State state = c.reader.feed(std::string_view(buffer_.data(), static_cast<std::size_t>(n)));
-    const std::size_t body = c.reader.request().body.size();
-    held_bodies_ += body - c.held;
-    c.held = body;
-    if (state != RequestReader::State::Refused && held_bodies_ > limits_.max_held_bodies) {
-      answer(fd, c, serialize(refusal_(503, c.reader), false), false);
-      return;
-    }
-    switch (state) {
-      case RequestReader::State::Done: {
-        HttpRequest& request = c.reader.request();
-        if (!needs_worker_(request)) {
-          answer(fd, c, answer_bytes(request), true);
-          return;
-        }
-        {
-          std::lock_guard lock(mutex_);
-          if (jobs_.size() < limits_.max_queued) {
-            jobs_.push_back({fd, std::move(request), c.held});
-            c.phase = Connection::Phase::Working;
-          }
-        }
-        if (c.phase != Connection::Phase::Working) {
-          answer(fd, c, serialize(refusal_(503, c.reader), false), true);
-          return;
-        }
-        work_ready_.notify_one();
-        return;
-      }
-      case RequestReader::State::Refused:
-        answer(fd, c, serialize(refusal_(c.reader.refusal_status(), c.reader), false), false);
-        return;
-      default:
-        break;
-    }
-    if (c.reader.wants_continue() && !c.continued) {
-      // The first bytes on a fresh connection: its send buffer takes them whole.
-      static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
-      c.continued = true;
-      if (::send(fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof kContinue - 1)) {
-        c.gone = true;
-        return;
+    // Sockets added meanwhile come after those polled: only this thread removes any.
+    std::size_t i = 0;
+    for (auto it = lingering_.begin(); it != lingering_.end(); ++i) {
+      if ((i < polled.size() && polled[i].fd < 0) || now >= it->until) {
+        ::close(it->fd);
+        it = lingering_.erase(it);
+      } else {
+        ++it;
       }
     }
   }
+  for (const Lingering& l : lingering_) ::close(l.fd);
+  lingering_.clear();
 }
 
-void HttpServer::answer(int fd, Connection& c, std::string bytes, bool read_whole) {
-  // The request is answered: its body (if still here) no longer counts as held.
-  held_bodies_ -= c.held;
-  c.held = 0;
-  c.reader.request().body = std::string();
-  c.out = std::move(bytes);
-  c.sent = 0;
-  c.read_whole = read_whole;
-  c.phase = Connection::Phase::Writing;
-  c.deadline = Clock::now() + limits_.answer_deadline;
-  on_writable(fd, c);
-}
-
-void HttpServer::on_writable(int fd, Connection& c) {
-  while (c.sent < c.out.size()) {
-    const ssize_t n = ::send(fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) c.gone = true;
-      return;
+void HttpServer::reap() {
+  std::unique_lock lock(links_mutex_);
+  while (!reaper_stop_) {
+    reaper_wake_.wait_for(lock, kReaperTurn);
+    const std::int64_t now = ticks(Clock::now());
+    for (Link* link : links_) {
+      // Past its deadline: still reading its request, or not taking its answer. The
+      // socket is shut, not closed: the library sees the end and closes it itself.
+      if (!link->shut && link->fd >= 0 && now > link->deadline.load()) {
+        ::shutdown(link->fd, SHUT_RDWR);
+        link->shut = true;
+      }
     }
-    c.sent += static_cast<std::size_t>(n);
   }
-  std::string().swap(c.out);
-  if (c.read_whole) {
-    c.gone = true;
-    return;
-  }
-  // Closing with the rest of a refused request unread would reset the connection, and
-  // the client could lose the answer; so the rest is read and dropped for a while.
-  ::shutdown(fd, SHUT_WR);
-  c.phase = Connection::Phase::Lingering;
-  c.deadline = Clock::now() + limits_.linger;
 }
 
 bool HttpServer::run() {
   settle_allocator();
   for (unsigned i = 0; i < std::max(1u, limits_.workers); ++i) workers_.emplace_back([this] { work(); });
-  std::vector<pollfd> polled;
-  bool ok = true;
-  bool trimmed = true;
-  for (;;) {
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_) break;
-    }
-    const auto now = Clock::now();
-    const bool accepting = connections_.size() < limits_.max_connections && now >= accept_pause_;
-    auto next = now + std::chrono::seconds(60);
-    if (now < accept_pause_) next = accept_pause_;
-    polled.clear();
-    polled.push_back({wake_[0], POLLIN, 0});
-    if (accepting) polled.push_back({listener_, POLLIN, 0});
-    for (const auto& [fd, c] : connections_) {
-      if (c.phase == Connection::Phase::Working) continue;
-      polled.push_back({fd, static_cast<short>(c.phase == Connection::Phase::Writing ? POLLOUT : POLLIN), 0});
-      next = std::min(next, c.deadline);
-    }
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
-    if (::poll(polled.data(), polled.size(), static_cast<int>(std::max<long long>(wait, 0))) < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-
-    std::size_t i = 0;
-    if (polled[i++].revents != 0) {
-      char drained[256];
-      while (::read(wake_[0], drained, sizeof drained) > 0) {
-      }
-      take_answers();
-    }
-    const bool listener_ready = accepting && polled[i++].revents != 0;
-    for (; i < polled.size(); ++i) {
-      if (polled[i].revents == 0) continue;
-      const auto it = connections_.find(polled[i].fd);
-      if (it == connections_.end() || it->second.gone) continue;
-      if (it->second.phase == Connection::Phase::Writing)
-        on_writable(it->first, it->second);
-      else if (it->second.phase != Connection::Phase::Working)
-        on_readable(it->first, it->second);
-    }
-
-    const auto later = Clock::now();
-    for (auto& [fd, c] : connections_) {
-      if (c.gone || c.phase == Connection::Phase::Working || later < c.deadline) continue;
-      if (c.phase == Connection::Phase::Reading)
-        answer(fd, c, serialize(refusal_(408, c.reader), false), false);
-      else
-        c.gone = true;  // the answer was not taken in time, or the lingering is over
-    }
-    for (auto it = connections_.begin(); it != connections_.end();) {
-      if (it->second.gone) {
-        close_connection(it->first, it->second);
-        it = connections_.erase(it);
-        trimmed = false;
-      } else {
-        ++it;
-      }
-    }
-    if (!trimmed && connections_.empty()) {
-      std::unique_lock lock(mutex_);
-      if (busy_ == 0 && jobs_.empty()) {
-        lock.unlock();
-        give_back_memory();
-        trimmed = true;
-      }
-    }
-    if (listener_ready) accept_all();
+  reaper_ = std::thread([this] { reap(); });
+  lingerer_ = std::thread([this] { drain(); });
+  const unsigned polling = MHD_is_feature_supported(MHD_FEATURE_EPOLL) == MHD_YES ? MHD_USE_EPOLL_INTERNAL_THREAD
+                                                                                  : MHD_USE_POLL_INTERNAL_THREAD;
+  // The library's own idle timeout is the request deadline too; the reaper also holds
+  // a connection that keeps trickling to it.
+  const auto idle_seconds = static_cast<unsigned>(
+      std::max<long long>(1, std::chrono::duration_cast<std::chrono::seconds>(limits_.request_deadline).count()));
+  daemon_ = MHD_start_daemon(
+      polling | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, &Callbacks::on_request, this,
+      MHD_OPTION_LISTEN_SOCKET, listener_,
+      MHD_OPTION_THREAD_POOL_SIZE, std::max(1u, limits_.readers),
+      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(limits_.max_connections),
+      MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(limits_.max_per_address),
+      MHD_OPTION_CONNECTION_TIMEOUT, idle_seconds,
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, std::max(kConnectionMemory, limits_.caps.max_head * 3),
+      MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::on_request_line, this,
+      MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::on_completed, this,
+      MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::on_connection, this,
+      MHD_OPTION_END);
+  const bool started = daemon_ != nullptr;
+  if (started) {
+    std::unique_lock lock(mutex_);
+    stopped_.wait(lock, [this] { return stopping_; });
   }
   stop();
+  if (daemon_) {
+    MHD_stop_daemon(daemon_);
+    daemon_ = nullptr;
+  } else if (listener_ >= 0) {
+    ::close(listener_);
+  }
+  listener_ = -1;
+  {
+    std::lock_guard lock(links_mutex_);
+    reaper_stop_ = true;
+  }
+  reaper_wake_.notify_all();
+  reaper_.join();
+  {
+    std::lock_guard lock(lingering_mutex_);
+    lingering_stop_ = true;
+  }
+  lingering_added_.notify_all();
+  lingerer_.join();
   for (auto& w : workers_) w.join();
   workers_.clear();
-  return ok;
+  return started;
 }
 
 }  // namespace doz::serve

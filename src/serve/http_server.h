@@ -1,56 +1,57 @@
-// The HTTP transport of `doz serve`: one thread reads every connection's request
-// without blocking, each within a deadline, answers the quick ones itself and hands the
-// whole requests that need it (script runs) to a pool of workers through a bounded
-// queue; answers go back through the same thread. A slow client therefore holds only a
-// connection slot, never a worker, and a page's files never wait for a script. Used by
+// The HTTP transport of `doz serve`, on libmicrohttpd: the library's own threads read
+// every connection without blocking, each request within a deadline, and answer the
+// quick requests through the handler at once; the requests that need it (script runs)
+// are suspended in the library and handed whole to a pool of workers through a bounded
+// queue, and resumed with their answer. A slow client therefore holds only a
+// connection, never a worker, and a page's files never wait for a script. Used by
 // server.cpp.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "serve/http_request.h"
 
-namespace doz::serve {
+struct MHD_Daemon;
+struct MHD_Connection;
 
-struct HttpResponse {
-  int status = 200;
-  std::string content_type = "text/plain; charset=utf-8";
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;
-};
+namespace doz::serve {
 
 struct HttpLimits {
   RequestCaps caps;
-  std::size_t max_connections = 1024;                  // open at once; more wait to be accepted
-  // Open at once from one peer address; 0: no cap. Loopback peers are never capped.
+  std::size_t max_connections = 1024;  // open at once; more wait to be accepted
+  // Open at once from one peer address; 0: no cap.
   std::size_t max_per_address = 0;
-  std::size_t max_queued = 512;                        // whole requests waiting for a worker
+  std::size_t max_queued = 512;        // whole requests waiting for a worker
   // Request bodies held at once, being read or waiting for or in a worker [bytes].
   std::size_t max_held_bodies = std::size_t{64} << 20;
-  std::chrono::milliseconds request_deadline{10000};   // from accepting to the request's last byte
-  std::chrono::milliseconds answer_deadline{10000};    // for the client to take the whole answer
-  std::chrono::milliseconds linger{2000};              // reading out a refused request before closing
-  unsigned workers = 8;
+  std::chrono::milliseconds request_deadline{10000};  // from accepting to the request's last byte
+  std::chrono::milliseconds answer_deadline{10000};   // for the client to take the whole answer
+  std::chrono::milliseconds linger{2000};             // reading out a refused request before closing
+  unsigned workers = 8;                               // threads that run the requests that need one
+  unsigned readers = 4;                               // the library's threads, which read and write
 };
 
 class HttpServer {
  public:
   // Answers a whole request: on a worker thread when `needs_worker` says so, else at
-  // once on the connection thread (so it must be quick).
+  // once on the library's thread (so it must be quick).
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
   using NeedsWorker = std::function<bool(const HttpRequest&)>;
-  // Answers a request refused while it was read (413, 408, 400, ...), or refused with
-  // 503 because the workers' queue or the bodies held are full; runs on the connection
-  // thread, so it must be quick.
-  using Refusal = std::function<HttpResponse(int status, const RequestReader&)>;
+  // Answers a request refused before its body was read (413, 431, 400, 501, 505), or
+  // refused with 503 because the workers' queue or the bodies held are full; runs on
+  // the library's thread, so it must be quick.
+  using Refusal = std::function<HttpResponse(const RequestRefusal&)>;
 
   HttpServer(HttpLimits limits, Handler handler, NeedsWorker needs_worker, Refusal refusal);
   ~HttpServer();
@@ -62,46 +63,25 @@ class HttpServer {
   bool listen(const std::string& host, int port, std::string& error);
   int port() const { return port_; }
 
-  // Serves until stop(); returns false if the connection loop failed.
+  // Serves until stop(); returns false if the library could not start.
   bool run();
   // Makes run() return; safe from any thread.
   void stop();
 
- private:
-  using Clock = std::chrono::steady_clock;
-  struct Connection {
-    enum class Phase { Reading, Working, Writing, Lingering };
-    explicit Connection(const RequestCaps& caps) : reader(caps) {}
-    RequestReader reader;
-    Phase phase = Phase::Reading;
-    Clock::time_point deadline;  // of the current phase
-    std::string out;             // the answer being written
-    std::size_t sent = 0;
-    bool read_whole = false;     // every byte of the request was read: close at once when answered
-    bool continued = false;      // "100 Continue" was sent
-    bool gone = false;           // to be closed at the end of this turn of the loop
-    std::string address;         // the peer's, when connections per address are counted
-    std::size_t held = 0;        // bytes of its body counted in held_bodies_
-  };
-  struct Job {
-    int fd;
-    HttpRequest request;
-    std::size_t held;
-  };
-  struct Answer {
-    int fd;
-    std::string bytes;
-    std::size_t held;
-  };
+  struct Exchange;  // one request, from its request line to its end
+  struct Link;      // one connection, with its deadline
 
+ private:
+  struct Callbacks;  // the library's calls into the server, in http_server.cpp
+  friend struct Callbacks;
+
+  HttpResponse handle(const HttpRequest& request);
   void work();
-  void accept_all();
-  void on_readable(int fd, Connection& c);
-  void on_writable(int fd, Connection& c);
-  void answer(int fd, Connection& c, std::string bytes, bool read_whole);
-  void take_answers();
-  std::string answer_bytes(const HttpRequest& request);
-  void close_connection(int fd, Connection& c);
+  void reap();
+  void release_body(Exchange& e);
+  void connection_closed();
+  void linger(int fd);
+  void drain();
 
   HttpLimits limits_;
   Handler handler_;
@@ -109,24 +89,39 @@ class HttpServer {
   Refusal refusal_;
   int listener_ = -1;
   int port_ = 0;
-  int wake_[2] = {-1, -1};  // a pipe: workers and stop() write a byte to wake the loop
-  std::unordered_map<int, Connection> connections_;
-  std::vector<char> buffer_;
-  Clock::time_point accept_pause_{};  // out of descriptors: accept again from then
-  std::unordered_map<std::string, std::size_t> per_address_;  // open connections by peer
-  std::size_t held_bodies_ = 0;       // of the connections and of the jobs [bytes]
+  MHD_Daemon* daemon_ = nullptr;
+  std::atomic<std::size_t> held_bodies_{0};  // of the requests being read, waiting or running [bytes]
 
+  // The workers' queue and the requests suspended for them; `mutex_` also orders every
+  // suspend and resume, so that stop() finds each suspended request once.
   std::mutex mutex_;
   std::condition_variable work_ready_;
-  std::deque<Job> jobs_;
-  std::vector<Answer> answers_;
+  std::condition_variable stopped_;
+  std::deque<std::shared_ptr<Exchange>> jobs_;
+  std::unordered_map<Exchange*, std::shared_ptr<Exchange>> suspended_;  // queued or running
   unsigned busy_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
-};
 
-// The bytes of an answer: status line, Content-Type, Content-Length, Connection:
-// close, the extra headers, and the body (left out for HEAD, its length kept).
-std::string serialize(const HttpResponse& response, bool head_only);
+  // The open connections with their deadlines, which the reaper enforces.
+  std::mutex links_mutex_;
+  std::condition_variable reaper_wake_;
+  std::unordered_set<Link*> links_;
+  std::size_t open_ = 0;  // connections open, for giving memory back when there are none
+  std::thread reaper_;
+  bool reaper_stop_ = false;
+
+  // Sockets whose request was refused before its body was read: the library has let
+  // them go, and they are read out and dropped for a while before they are closed.
+  struct Lingering {
+    int fd;
+    std::chrono::steady_clock::time_point until;
+  };
+  std::mutex lingering_mutex_;
+  std::condition_variable lingering_added_;
+  std::vector<Lingering> lingering_;
+  bool lingering_stop_ = false;
+  std::thread lingerer_;
+};
 
 }  // namespace doz::serve

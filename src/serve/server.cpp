@@ -1,7 +1,7 @@
 // The HTTP side of `doz serve`: the page's files and examples, and POST /run, which
-// runs the request's script through playground.h; the transport (http_server.h) hands
-// each whole request to a worker, each run in its own Session. Nothing here touches
-// the file system.
+// runs the request's script through playground.h; the transport (http_server.h, on
+// libmicrohttpd) hands each whole script run to a worker, each run in its own Session.
+// Nothing here touches the file system.
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -123,13 +123,6 @@ bool request_allowed(const HttpRequest& req, const ServeOptions& options, int po
   return true;
 }
 
-// How many times the request has the header `lower_name`.
-std::size_t header_count(const HttpRequest& req, std::string_view lower_name) {
-  std::size_t n = 0;
-  for (const auto& [name, value] : req.headers) n += name == lower_name;
-  return n;
-}
-
 // POST /run: the body is the script, byte for byte, whatever Content-Type it came with
 // (curl's default is a form).
 HttpResponse run(const HttpRequest& req, const Limits& limits) {
@@ -161,7 +154,7 @@ int run_server(const ServeOptions& options) {
     // Two Host or Origin headers could be read differently by the checks below and by
     // a proxy on the way.
     for (const char* name : {"host", "origin"})
-      if (header_count(req, name) > 1)
+      if (req.header_count(name) > 1)
         return text_response(400, std::string("doz serve: more than one ") + (name[0] == 'h' ? "Host" : "Origin") +
                                       " header\n");
     if (std::string why; !request_allowed(req, options, port, why)) return json_response(403, refusal_json("origin", why));
@@ -196,22 +189,19 @@ int run_server(const ServeOptions& options) {
   auto needs_worker = [](const HttpRequest& req) {
     return req.method == "POST" && (req.path == "/run" || req.path == "/gerber");
   };
-  auto refuse = [&options, &limits](int status, const RequestReader& reader) {
-    if (status == 503) {
+  auto refuse = [&options](const RequestRefusal& refusal) {
+    if (refusal.status == 503) {
       HttpResponse r = json_response(503, refusal_json("busy", "doz serve is running as many scripts as it can take; try again shortly"));
       r.headers.emplace_back("Retry-After", "1");
       return r;
     }
-    if (status == 413) {
+    if (refusal.status == 413) {
       RunOutcome o;
       o.refusal = Refusal::TooLarge;
-      o.message = too_large_message(reader.declared_length(), options.limits.max_script_bytes);
+      o.message = too_large_message(refusal.declared_length, options.limits.max_script_bytes);
       return json_response(413, answer_json(o, {}));
     }
-    if (status == 408)
-      return text_response(408, "doz serve: the request did not arrive whole within " +
-                                    std::to_string(limits.request_deadline.count() / 1000) + " s\n");
-    return text_response(status, "doz serve: " + reader.refusal() + "\n");
+    return text_response(refusal.status, "doz serve: " + refusal.why + "\n");
   };
 
   // SIGINT and SIGTERM stop the server cleanly: every thread blocks them and one

@@ -1,7 +1,7 @@
 // `doz serve` against slow and hostile clients over loopback: sixty connections that
 // trickle their request never hold up a normal one and are dropped at the request
-// deadline; a chunked body over the cap is refused before it is sent whole, without
-// the server holding it; thirty 1 MB scripts at once leave the server at its idle size;
+// deadline; a chunked body over the cap ends its connection before it is sent whole,
+// without the server holding it; thirty 1 MB scripts at once leave the server at its idle size;
 // and a second server on a port in use fails instead of sharing it.
 // Usage: node clients_test.mjs DOZ SOURCE_DIR
 import { spawnSync } from 'node:child_process';
@@ -72,19 +72,24 @@ try {
     const openNow = slow.filter((s) => !s.gone).length;
     check(answer.status === 200 && json.ok, `a normal request is answered beside 60 slow clients (in ${ms} ms)`);
     check(openNow === 60, 'every slow client was still connected when it was answered', `${openNow} of 60 open`);
-    // The whole request must arrive within the deadline: each slow client gets 408 and
-    // is closed long before it could have finished.
-    while (slow.some((s) => !s.gone) && drips <= 60) await sleep(200);
-    const timedOut = slow.filter((s) => s.gone && s.received.startsWith('HTTP/1.1 408 ')).length;
-    check(timedOut === 60, 'every slow client is answered 408 and dropped at the request deadline',
-          `${timedOut} of 60; one got ${JSON.stringify(slow.find((s) => !s.received.startsWith('HTTP/1.1 408'))?.received.slice(0, 80))}`);
+    // The whole request must arrive within the deadline: each slow client is closed,
+    // without an answer, long before it could have finished (at about 10 s; the bound
+    // here is generous, the drips would go on for two minutes).
+    const deadline = Date.now() + 30000;
+    while (slow.some((s) => !s.gone) && Date.now() < deadline) await sleep(200);
+    const closed = slow.filter((s) => s.gone && s.received === '').length;
+    check(closed === 60, 'every slow client is closed at the request deadline, without an answer',
+          `${closed} of 60; one got ${JSON.stringify(slow.find((s) => !s.gone || s.received)?.received.slice(0, 80))}`);
+    check((await (await fetch(`${base}run`, { method: 'POST', body: small })).json()).ok,
+          'the server answers as before once they are gone');
   } finally {
     clearInterval(dripper);
     slow.forEach((s) => s.destroy());
   }
 
-  // A chunked body of 64 MiB is refused once it passes the 1 MB cap: the answer comes
-  // while most of the body is still unsent, and the server never holds it.
+  // A chunked body of 64 MiB declares no length to refuse before it is read: once it
+  // passes the 1 MB cap the connection is closed, while most of the body is still
+  // unsent, and the server never holds it.
   const peakBefore = peakMemory(server.child.pid);
   const chunked = await open(port);
   chunked.write(`POST /run HTTP/1.1\r\n${host}Transfer-Encoding: chunked\r\n\r\n`);
@@ -101,14 +106,12 @@ try {
     }
   }
   if (sent === 64) chunked.write('0\r\n\r\n');
-  while (!chunked.gone && !chunked.received.includes('}')) await sleep(20);
+  for (const until = Date.now() + 30000; !chunked.gone && !chunked.received.includes('}') && Date.now() < until;) await sleep(20);
   const refusal = chunked.received;
   chunked.destroy();
   const peakGrowth = peakMemory(server.child.pid) - peakBefore;
-  check(refusal.startsWith('HTTP/1.1 413 ') && refusal.includes('"refusal":"too-large"') &&
-        refusal.includes('larger than 1048576 bytes'), 'a chunked body over 1 MB is refused with 413',
-        refusal.slice(0, 200));
-  check(sent < 32, `the refusal came before the body was sent whole (${sent} MiB of 64 sent)`, `${sent} MiB of 64 sent first`);
+  check(chunked.gone && refusal === '', 'a chunked body over 1 MB ends its connection', refusal.slice(0, 200));
+  check(sent < 32, `the connection ended before the body was sent whole (${sent} MiB of 64 sent)`, `${sent} MiB of 64 sent first`);
   check(peakGrowth < 16 * MB, `the server did not hold the body (peak grew ${(peakGrowth / MB).toFixed(1)} MB)`, `peak memory grew by ${(peakGrowth / MB).toFixed(1)} MB`);
 
   // A declared length over the cap is refused at once, with its size, and unread.
