@@ -1,5 +1,5 @@
 // The settings of a running `doz serve`, read from its command line by serve_command
-// and handed to the server (server.cpp, or the stand-in when doz has no HTTP library).
+// and handed to the server (server.cpp).
 #pragma once
 #include <string>
 
