@@ -24,6 +24,7 @@
 #include "host/demo_script.h"
 #include "host/input_file.h"
 #include "host/op_listing.h"
+#include "host/option_args.h"
 #include "host/option_number.h"
 #include "host/output_files.h"
 #include "host/script_reader.h"
@@ -287,34 +288,17 @@ int run_command(const std::vector<std::string>& args, bool demo) {
   bool have_script = false;
   bool scale_given = false;
   std::vector<std::string> warnings;  // printed once every option was read
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string a = args[i];
-    std::optional<std::string> joined;  // the value after '=' in --option=value
-    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      if (const auto eq = a.find('='); eq != std::string::npos) {
-        joined = a.substr(eq + 1);
-        a.resize(eq);
-      }
-    }
-    auto value = [&](std::string& out) {
-      if (joined) {
-        out = *joined;
-        joined.reset();
-        return true;
-      }
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
+  for (host::OptionArgs arg(args); arg.next();) {
+    const std::string& a = arg.name();
     std::string v;
     if (a == "--png" || a == "--pbm" || a == "--raw" || a == "--capture") {
-      if (!value(v) || v.empty()) return usage_error(a + " needs a file name");
+      if (!arg.value(v) || v.empty()) return usage_error(a + " needs a file name");
       std::string& file = a == "--png" ? o.png : a == "--pbm" ? o.pbm : a == "--raw" ? o.raw : o.capture;
       if (!file.empty()) warnings.push_back(a + " is given more than once: only " + v + " is written");
       file = v;
     } else if (a == "--scale") {
       long n = 0;
-      if (!value(v) || !host::parse_option_number(v, 0, 1, 16, n)) return usage_error("--scale needs a number from 1 to 16");
+      if (!arg.value(v) || !host::parse_option_number(v, 0, 1, 16, n)) return usage_error("--scale needs a number from 1 to 16");
       o.shape.scale = static_cast<int>(n);
       scale_given = true;
     } else if (a == "--monitor") {
@@ -332,17 +316,17 @@ int run_command(const std::vector<std::string>& args, bool demo) {
       o.trace = true;
     } else if (a == "--signature") {
       long n = 0;
-      if (!value(v) || !host::parse_option_number(v, 0, 0, 0xFFFF, n)) return usage_error("--signature needs a word (0 to 0xFFFF)");
+      if (!arg.value(v) || !host::parse_option_number(v, 0, 0, 0xFFFF, n)) return usage_error("--signature needs a word (0 to 0xFFFF)");
       o.session.signature = static_cast<std::uint16_t>(n);
     } else if (a == "--instructions") {
       o.instructions = true;
     } else if (a == "--image") {
-      if (!value(v) || v.empty()) return usage_error("--image needs a file name");
+      if (!arg.value(v) || v.empty()) return usage_error("--image needs a file name");
       if (!o.image.empty()) warnings.push_back("--image is given more than once: only " + v + " is run");
       o.image = v;
     } else if (a == "--dos-memory") {
       long n = 0;
-      if (!value(v) || !host::parse_option_number(v, 0, 0, 0xFFFF, n))
+      if (!arg.value(v) || !host::parse_option_number(v, 0, 0, 0xFFFF, n))
         return usage_error("--dos-memory needs a number of paragraphs (0 to 0xFFFF)");
       o.session.dos_memory = static_cast<std::uint16_t>(n);
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
@@ -355,7 +339,7 @@ int run_command(const std::vector<std::string>& args, bool demo) {
     } else {
       return usage_error("more than one script given");
     }
-    if (joined) return usage_error(a + " takes no value");
+    if (arg.value_left()) return usage_error(a + " takes no value");
   }
   if (!demo && !have_script) return usage_error("no script given");
   if (auto clash = clashing_outputs(o); !clash.empty()) return usage_error(clash);

@@ -12,6 +12,7 @@
 #include <doz/host/picture.h>
 #include "gerber/converter.h"
 #include "host/input_file.h"
+#include "host/option_args.h"
 #include "host/option_number.h"
 #include "host/output_files.h"
 
@@ -82,43 +83,30 @@ int gerber_command(const std::vector<std::string>& args) {
   bool scale_given = false;
   ViewRequest request;
   std::vector<std::string> warnings;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string a = args[i];
-    std::optional<std::string> joined;
-    if (a.size() > 2 && a.compare(0, 2, "--") == 0)
-      if (const auto eq = a.find('='); eq != std::string::npos) joined = a.substr(eq + 1), a.resize(eq);
-    auto value = [&](std::string& out) {
-      if (joined) {
-        out = *joined;
-        joined.reset();
-        return true;
-      }
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
+  for (host::OptionArgs arg(args); arg.next();) {
+    const std::string& a = arg.name();
     std::string v;
     if (a == "--png" || a == "--pbm" || a == "--raw" || a == "--script") {
-      if (!value(v) || v.empty()) return usage_error(a + " needs a file name");
+      if (!arg.value(v) || v.empty()) return usage_error(a + " needs a file name");
       std::string& file = a == "--png" ? png : a == "--pbm" ? pbm : a == "--raw" ? raw : script;
       if (!file.empty()) warnings.push_back(a + " is given more than once: only " + v + " is written");
       file = v;
     } else if (a == "--scale") {
       long n = 0;
-      if (!value(v) || !host::parse_option_number(v, 0, 1, 16, n)) return usage_error("--scale needs a number from 1 to 16");
+      if (!arg.value(v) || !host::parse_option_number(v, 0, 1, 16, n)) return usage_error("--scale needs a number from 1 to 16");
       shape.scale = static_cast<int>(n);
       scale_given = true;
     } else if (a == "--monitor") {
       shape.monitor = true;
     } else if (a == "--zoom") {
       long n = 0;
-      if (!value(v) || !host::parse_option_number(v, 10, 1, 1000, n)) return usage_error("--zoom needs a number from 1 to 1000");
+      if (!arg.value(v) || !host::parse_option_number(v, 10, 1, 1000, n)) return usage_error("--zoom needs a number from 1 to 1000");
       request.zoom = static_cast<double>(n);
     } else if (a == "--window") {
-      if (joined) return usage_error("--window takes four numbers: --window X1 Y1 X2 Y2");
+      if (arg.value_left()) return usage_error("--window takes four numbers: --window X1 Y1 X2 Y2");
       std::array<double, 4> w{};
       for (double& c : w)
-        if (i + 1 >= args.size() || !parse_real(args[++i], c))
+        if (!arg.word(v) || !parse_real(v, c))
           return usage_error("--window needs four numbers X1 Y1 X2 Y2 (board units)");
       if (w[0] == w[2] || w[1] == w[3]) return usage_error("--window needs a box of some width and height");
       request.window = w;
@@ -132,7 +120,7 @@ int gerber_command(const std::vector<std::string>& args) {
     } else {
       inputs.push_back(a);
     }
-    if (joined) return usage_error(a + " takes no value");
+    if (arg.value_left()) return usage_error(a + " takes no value");
   }
   if (inputs.empty()) return usage_error("no Gerber or drill file given");
   {

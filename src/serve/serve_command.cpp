@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "host/option_args.h"
 #include "host/option_number.h"
 #include "serve/serve_options.h"
 
@@ -50,44 +51,27 @@ bool is_loopback(std::string_view host) {
 
 int serve_command(const std::vector<std::string>& args) {
   ServeOptions o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string a = args[i];
-    std::optional<std::string> joined;  // the value after '=' in --option=value, as doz run takes it
-    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      if (const auto eq = a.find('='); eq != std::string::npos) {
-        joined = a.substr(eq + 1);
-        a.resize(eq);
-      }
-    }
-    auto value = [&](std::string& out) {
-      if (joined) {
-        out = *joined;
-        joined.reset();
-        return true;
-      }
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
+  for (host::OptionArgs arg(args); arg.next();) {
+    const std::string& a = arg.name();
     std::string v;
     long n = 0;
     if (a == "--help" || a == "-h") {
       std::fputs(kServeHelp, stdout);
       return 0;
     } else if (a == "--port") {
-      if (!value(v) || !host::parse_option_number(v, 10, 0, 65535, n)) return usage_error("--port needs a number from 0 to 65535");
+      if (!arg.value(v) || !host::parse_option_number(v, 10, 0, 65535, n)) return usage_error("--port needs a number from 0 to 65535");
       o.port = static_cast<int>(n);
     } else if (a == "--host") {
-      if (!value(v) || v.empty()) return usage_error("--host needs an address");
+      if (!arg.value(v) || v.empty()) return usage_error("--host needs an address");
       o.host = v;
     } else if (a == "--time-limit") {
-      if (!value(v) || !host::parse_option_number(v, 10, 1, 600000, n))
+      if (!arg.value(v) || !host::parse_option_number(v, 10, 1, 600000, n))
         return usage_error("--time-limit needs milliseconds from 1 to 600000");
       o.limits.max_run_time = std::chrono::milliseconds(n);
     } else {
-      return usage_error("serve takes no argument " + args[i]);
+      return usage_error("serve takes no argument " + arg.argument());
     }
-    if (joined) return usage_error(a + " takes no value");
+    if (arg.value_left()) return usage_error(a + " takes no value");
   }
   return run_server(o);
 }
