@@ -205,6 +205,33 @@ class Blitter {
       if (y > y2) continue;
       int x = x1 + k * step;
       std::uint16_t row = RowTable[static_cast<std::uint16_t>(y)];
+      if constexpr (platform::kRoomForFastPaths) {
+        // Two rows of a bank apart the column has moved 8, one whole byte: the pixels
+        // take two masks in turn, and the byte of the second lies d1 on from the
+        // first's. Four pixels a round, each one write to a fixed mask.
+        int n = ((y2 - y) >> 2) + 1;
+        const int x_next = x + 4 * step;  // below 0 or above 719 only when n is 1
+        const std::uint8_t m0 = BitMasks[static_cast<unsigned>(x) & 7];
+        const std::uint8_t m1 = BitMasks[static_cast<unsigned>(x_next) & 7];
+        const int d1 = kRowBytes + (x_next >> 3) - (x >> 3);
+        const int pair = 2 * kRowBytes + step;
+        platform::DisplayByte* p = fb + row + (x >> 3);
+        for (; n >= 4; n -= 4) {
+          Op::apply(p[0], m0);
+          Op::apply(p[d1], m1);
+          Op::apply(p[pair], m0);
+          Op::apply(p[pair + d1], m1);
+          p += 2 * pair;
+        }
+        if (n >= 2) {
+          Op::apply(p[0], m0);
+          Op::apply(p[d1], m1);
+          p += pair;
+          n -= 2;
+        }
+        if (n != 0) Op::apply(p[0], m0);
+        continue;
+      }
       for (int n = ((y2 - y) >> 2) + 1; n > 0; --n) {
         Op::apply(fb[row + (static_cast<unsigned>(x) >> 3)], BitMasks[x & 7]);
         row = static_cast<std::uint16_t>(row + kRowBytes);
