@@ -152,6 +152,39 @@ class Blitter {
     return Pen<Op, false>(fb_, column, row);
   }
 
+  // The n + 1 pixels of a short shallow line, with no branch but the loop's: pixel i at
+  // column x + sx * i and row y + offset(), the offsets one a pixel in order from the
+  // caller's stepper. With the column table, so on the host only; every pixel on the
+  // screen.
+  template <class Offset>
+  [[gnu::always_inline]] void shallow_pixels(std::int32_t x, std::int32_t y, int sx, std::int32_t n, Offset&& offset) const {
+    platform::DisplayByte* const fb = fb_;
+    const std::uint16_t* const rows = &RowTable[static_cast<std::uint32_t>(y)];
+    const ColumnBits* column = &ColumnBitsTable[static_cast<std::uint32_t>(x)];
+    for (;; --n) {
+      std::uint32_t at = rows[offset()];
+      at += column->byte;
+      Op::apply(fb[at], column->mask);
+      if (n == 0) return;
+      column += sx;
+    }
+  }
+  // The same for a steep line: pixel i at row y + sy * i and column x + offset().
+  template <class Offset>
+  [[gnu::always_inline]] void steep_pixels(std::int32_t x, std::int32_t y, int sy, std::int32_t n, Offset&& offset) const {
+    platform::DisplayByte* const fb = fb_;
+    const std::uint16_t* row = &RowTable[static_cast<std::uint32_t>(y)];
+    const ColumnBits* const columns = &ColumnBitsTable[static_cast<std::uint32_t>(x)];
+    for (;; --n) {
+      const ColumnBits& c = columns[offset()];
+      std::uint32_t at = *row;
+      at += c.byte;
+      Op::apply(fb[at], c.mask);
+      if (n == 0) return;
+      row += sy;
+    }
+  }
+
   // 0 <= x1 <= x2 <= 719, 0 <= y <= 351: left edge mask, whole bytes of 0xFF, right edge
   // mask, the whole bytes from the first end's byte on.
   void horizontal_run(int x1, int y, int x2) const {
