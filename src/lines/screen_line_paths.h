@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <doz/data/driver.h>
+#include <doz/platform/display.h>
 #include "lines/line_walk.h"
 #include "lines/midpoint.h"
 #include "raster/blitter.h"
@@ -46,6 +47,18 @@ template <class Op>
   // step is diagonal) than bank by bank.
   if (l.dx == l.dy && l.dx >= kShortDiagonal) return diagonal_call<Op>(d, x1, y1, x2, y2);
   const raster::Blitter<Op> b(d);
+  if constexpr (platform::kRoomForFastPaths) {
+    // A short line: the minor offsets in closed form, no branch a pixel.
+    if (l.dx >= l.dy) {
+      if (l.dx <= MidpointRamp::kLongest) {
+        MidpointRamp ramp(l.dx, l.dy, l.sx < 0, l.sy);
+        return b.shallow_pixels(x1, y1, l.sx, l.dx, [&] { return ramp.next(); });
+      }
+    } else if (l.dy <= MidpointRamp::kLongest) {
+      MidpointRamp ramp(l.dy, l.dx, l.sy < 0, l.sx);
+      return b.steep_pixels(x1, y1, l.sy, l.dy, [&] { return ramp.next(); });
+    }
+  }
   if (l.dx >= l.dy) {
     auto pen = b.shallow_pen(x1, y1);
     MidpointStep step(l.dx, l.dy, l.sx < 0);

@@ -152,6 +152,39 @@ class Blitter {
     return Pen<Op, false>(fb_, column, row);
   }
 
+  // The n + 1 pixels of a short shallow line, with no branch but the loop's: pixel i at
+  // column x + sx * i and row y + offset(), the offsets one a pixel in order from the
+  // caller's stepper. With the column table, so on the host only; every pixel on the
+  // screen.
+  template <class Offset>
+  [[gnu::always_inline]] void shallow_pixels(std::int32_t x, std::int32_t y, int sx, std::int32_t n, Offset&& offset) const {
+    platform::DisplayByte* const fb = fb_;
+    const std::uint16_t* const rows = &RowTable[static_cast<std::uint32_t>(y)];
+    const ColumnBits* column = &ColumnBitsTable[static_cast<std::uint32_t>(x)];
+    for (;; --n) {
+      std::uint32_t at = rows[offset()];
+      at += column->byte;
+      Op::apply(fb[at], column->mask);
+      if (n == 0) return;
+      column += sx;
+    }
+  }
+  // The same for a steep line: pixel i at row y + sy * i and column x + offset().
+  template <class Offset>
+  [[gnu::always_inline]] void steep_pixels(std::int32_t x, std::int32_t y, int sy, std::int32_t n, Offset&& offset) const {
+    platform::DisplayByte* const fb = fb_;
+    const std::uint16_t* row = &RowTable[static_cast<std::uint32_t>(y)];
+    const ColumnBits* const columns = &ColumnBitsTable[static_cast<std::uint32_t>(x)];
+    for (;; --n) {
+      const ColumnBits& c = columns[offset()];
+      std::uint32_t at = *row;
+      at += c.byte;
+      Op::apply(fb[at], c.mask);
+      if (n == 0) return;
+      row += sy;
+    }
+  }
+
   // 0 <= x1 <= x2 <= 719, 0 <= y <= 351: left edge mask, whole bytes of 0xFF, right edge
   // mask, the whole bytes from the first end's byte on.
   void horizontal_run(int x1, int y, int x2) const {
@@ -205,6 +238,33 @@ class Blitter {
       if (y > y2) continue;
       int x = x1 + k * step;
       std::uint16_t row = RowTable[static_cast<std::uint16_t>(y)];
+      if constexpr (platform::kRoomForFastPaths) {
+        // Two rows of a bank apart the column has moved 8, one whole byte: the pixels
+        // take two masks in turn, and the byte of the second lies d1 on from the
+        // first's. Four pixels a round, each one write to a fixed mask.
+        int n = ((y2 - y) >> 2) + 1;
+        const int x_next = x + 4 * step;  // below 0 or above 719 only when n is 1
+        const std::uint8_t m0 = BitMasks[static_cast<unsigned>(x) & 7];
+        const std::uint8_t m1 = BitMasks[static_cast<unsigned>(x_next) & 7];
+        const int d1 = kRowBytes + (x_next >> 3) - (x >> 3);
+        const int pair = 2 * kRowBytes + step;
+        platform::DisplayByte* p = fb + row + (x >> 3);
+        for (; n >= 4; n -= 4) {
+          Op::apply(p[0], m0);
+          Op::apply(p[d1], m1);
+          Op::apply(p[pair], m0);
+          Op::apply(p[pair + d1], m1);
+          p += 2 * pair;
+        }
+        if (n >= 2) {
+          Op::apply(p[0], m0);
+          Op::apply(p[d1], m1);
+          p += pair;
+          n -= 2;
+        }
+        if (n != 0) Op::apply(p[0], m0);
+        continue;
+      }
       for (int n = ((y2 - y) >> 2) + 1; n > 0; --n) {
         Op::apply(fb[row + (static_cast<unsigned>(x) >> 3)], BitMasks[x & 7]);
         row = static_cast<std::uint16_t>(row + kRowBytes);
