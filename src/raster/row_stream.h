@@ -84,13 +84,14 @@ struct ReadRows {
 
 // Store k of the eight rows' pattern: bytes kPhase + 16k to kPhase + 16k + 15 of the
 // run, counted from the eight rows' first byte. With kChecked, only when those bytes
-// lie in the first `limit` bytes, so that no row past the last is read.
+// lie in the first `limit` bytes, so that no row past the last is read; false when
+// they do not, which ends the pattern.
 template <std::uint32_t kPhase, bool kChecked, std::uint32_t kStore, class To, class Rows>
-[[gnu::always_inline]] inline void pattern_store(To* to, const Rows& from, std::uint32_t limit) {
+[[gnu::always_inline]] inline bool pattern_store(To* to, const Rows& from, std::uint32_t limit) {
   constexpr std::uint32_t at = kPhase + 16 * kStore;
   constexpr std::uint32_t row = at / kRowBytes;
   constexpr std::uint32_t column = at % kRowBytes;
-  if (kChecked && at + 16 > limit) return;
+  if (kChecked && at + 16 > limit) return false;
   if constexpr (column + 16 <= kRowBytes) {
     store16(to + at, load16(from.template row<row>() + column));
   } else {
@@ -100,22 +101,27 @@ template <std::uint32_t kPhase, bool kChecked, std::uint32_t kStore, class To, c
     constexpr int kFrom = static_cast<int>(16 - (kRowBytes - column));
     store16(to + at, window<kFrom>(tail, head));
   }
+  return true;
 }
 
 template <std::uint32_t kPhase, bool kChecked, class To, class Rows, std::size_t... K>
 [[gnu::always_inline]] inline void pattern(To* to, const Rows& from, std::uint32_t limit,
                                            std::index_sequence<K...>) {
-  (pattern_store<kPhase, kChecked, static_cast<std::uint32_t>(K)>(to, from, limit), ...);
+  (pattern_store<kPhase, kChecked, static_cast<std::uint32_t>(K)>(to, from, limit) && ...);
 }
 
-// `count` rows (at least 1) of 90 bytes into `to` one after another, from `from`; the
-// first aligned store is kPhase bytes into the run. Writes exactly the count * 90
-// bytes from `to` and reads only the rows' own bytes.
-template <std::uint32_t kPhase, class To, class Rows>
-void copy_rows(To* to, Rows from, std::uint32_t count) {
+// `count` rows (at least 1) of 90 bytes into `to` one after another, from the rows
+// `row0` to `row3` begin (ReadRows); the first aligned store is kPhase bytes into the
+// run. Writes exactly the count * 90 bytes from `to` and reads only the rows' own
+// bytes. (The four pointers come one by one: a ReadRows passed whole goes through the
+// stack, where reading it back stalled each call for longer than a row's copy.)
+template <std::uint32_t kPhase, std::uint32_t kFourRows, class To, class Byte>
+void copy_rows(To* to, const Byte* row0, const Byte* row1, const Byte* row2, const Byte* row3,
+               std::uint32_t count) {
   constexpr auto kStores = std::make_index_sequence<kPeriodBytes / 16>{};
+  ReadRows<Byte, kFourRows> from{row0, row1, row2, row3};
   const std::uint32_t total = count * kRowBytes;
-  const auto* const last_row = from.row(count - 1);
+  const Byte* const last_row = from.row(count - 1);
   // The bytes before the first aligned store, with the first row's first 16.
   store16(to, load16(from.template row<0>()));
   std::uint32_t start = 0;  // of the eight rows under way, in the run [bytes]
@@ -131,17 +137,22 @@ void copy_rows(To* to, Rows from, std::uint32_t count) {
 // The same for a run starting anywhere: false (nothing copied) where its first byte is
 // an odd number of bytes from a 16-byte boundary, which the simulated PC never gives
 // (its memory and both regions are 16-byte aligned).
-template <class To, class Rows>
-bool copy_rows_aligned(To* to, const Rows& from, std::uint32_t count) {
+template <class To, class Byte, std::uint32_t kFourRows>
+[[gnu::always_inline]] inline bool copy_rows_aligned(To* to, const ReadRows<Byte, kFourRows>& from,
+                                                     std::uint32_t count) {
+  const Byte* const r0 = from.row0;
+  const Byte* const r1 = from.row1;
+  const Byte* const r2 = from.row2;
+  const Byte* const r3 = from.row3;
   switch (static_cast<std::uint32_t>(-reinterpret_cast<std::uintptr_t>(to)) & 15) {
-    case 0: copy_rows<0>(to, from, count); return true;
-    case 2: copy_rows<2>(to, from, count); return true;
-    case 4: copy_rows<4>(to, from, count); return true;
-    case 6: copy_rows<6>(to, from, count); return true;
-    case 8: copy_rows<8>(to, from, count); return true;
-    case 10: copy_rows<10>(to, from, count); return true;
-    case 12: copy_rows<12>(to, from, count); return true;
-    case 14: copy_rows<14>(to, from, count); return true;
+    case 0: copy_rows<0, kFourRows>(to, r0, r1, r2, r3, count); return true;
+    case 2: copy_rows<2, kFourRows>(to, r0, r1, r2, r3, count); return true;
+    case 4: copy_rows<4, kFourRows>(to, r0, r1, r2, r3, count); return true;
+    case 6: copy_rows<6, kFourRows>(to, r0, r1, r2, r3, count); return true;
+    case 8: copy_rows<8, kFourRows>(to, r0, r1, r2, r3, count); return true;
+    case 10: copy_rows<10, kFourRows>(to, r0, r1, r2, r3, count); return true;
+    case 12: copy_rows<12, kFourRows>(to, r0, r1, r2, r3, count); return true;
+    case 14: copy_rows<14, kFourRows>(to, r0, r1, r2, r3, count); return true;
     default: return false;
   }
 }

@@ -18,6 +18,11 @@ namespace {
 // The work buffer holds 16 KB; 182 screen rows (16380 bytes) are the most it takes.
 constexpr std::uint32_t kWorkBufferBytes = 0x4000;
 constexpr std::uint16_t kMostCapturedRows = kWorkBufferBytes / kRowBytes;
+// The fewest rows worth a run of aligned stores: below them the row-by-row copy is as
+// fast, each run costing a few nanoseconds to begin (measured on the benchmark machine;
+// a restore begins four runs, one per bank).
+constexpr std::uint16_t kFewestRowsOut = 8;
+constexpr std::uint16_t kFewestRowsBack = 12;
 
 // Copies `height` rows of `width` bytes between display memory from `offset` down (the
 // next-row step) and the work buffer, row after row; out of the display when `kOut`.
@@ -70,7 +75,8 @@ void copy_rows(platform::DisplayByte* fb, platform::BlockByte* saved, std::uint1
                std::uint16_t height) {
   if (width == kRowBytes) {
     if constexpr (platform::kRoomForFastPaths) {
-      if (height != 0 && copy_whole_rows<kOut>(fb, saved, offset, height)) return;
+      if (height >= (kOut ? kFewestRowsOut : kFewestRowsBack) && copy_whole_rows<kOut>(fb, saved, offset, height))
+        return;
     }
     copy_rows<kOut, kRowBytes>(fb, saved, offset, width, height);
   } else {

@@ -119,7 +119,7 @@ TEST(SaveRect, FullWidthRowsExactlyOutAndBack) {
   std::vector<int> first_rows;
   for (int y = 0; y < 36; ++y) first_rows.push_back(y);
   for (int y : {181, 250, 300, 343, 347}) first_rows.push_back(y);
-  const int heights[] = {1, 3, 8, 9, 17, 47, 182};
+  const int heights[] = {1, 3, 8, 11, 12, 17, 47, 182};
   int turn = 0;
   for (int y1 : first_rows)
     for (int h : heights) {
