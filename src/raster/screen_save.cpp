@@ -1,12 +1,15 @@
 // save_rect, restore_rect and capture_rows: raw display bytes copied to and from the
 // start of the work buffer, a whole row of the rectangle at a time, rows reached by the
-// additive bank step. Called from the operation table only.
+// additive bank step; on the host, rows of the full width as runs of aligned stores
+// (row_stream.h). Called from the operation table only.
 #include <doz/raster/screen_save.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include <doz/platform/display.h>
 #include "raster/frame_buffer.h"
+#include "raster/row_stream.h"
 
 namespace doz::raster {
 
@@ -15,6 +18,11 @@ namespace {
 // The work buffer holds 16 KB; 182 screen rows (16380 bytes) are the most it takes.
 constexpr std::uint32_t kWorkBufferBytes = 0x4000;
 constexpr std::uint16_t kMostCapturedRows = kWorkBufferBytes / kRowBytes;
+// The fewest rows worth a run of aligned stores: below them the row-by-row copy is as
+// fast, each run costing a few nanoseconds to begin (measured on the benchmark machine;
+// a restore begins four runs, one per bank).
+constexpr std::uint16_t kFewestRowsOut = 8;
+constexpr std::uint16_t kFewestRowsBack = 12;
 
 // Copies `height` rows of `width` bytes between display memory from `offset` down (the
 // next-row step) and the work buffer, row after row; out of the display when `kOut`.
@@ -31,11 +39,49 @@ void copy_rows(platform::DisplayByte* fb, platform::BlockByte* saved, std::uint1
   }
 }
 
+// `height` (at least 1) rows of the full width from the row at `offset` (its first
+// byte) down, out of the display when `kOut`, as runs of aligned stores: out, into the
+// work buffer's rows, which lie one after another; back, into each bank's rows, which
+// do too, one bank after the other. False, with nothing copied, where display memory
+// or the work buffer lies an odd number of bytes from a 16-byte boundary.
+template <bool kOut, class Display, class Block>
+bool copy_whole_rows(Display* fb, Block* saved, std::uint16_t offset, std::uint16_t height) {
+  std::uint16_t bank_first[4];  // the offsets of the first four rows
+  for (std::uint16_t& o : bank_first) {
+    o = offset;
+    offset = next_row(offset);
+  }
+  if constexpr (kOut) {
+    const row_stream::ReadRows<Display, kRowBytes> rows{fb + bank_first[0], fb + bank_first[1], fb + bank_first[2],
+                                                        fb + bank_first[3]};
+    return row_stream::copy_rows_aligned(saved, rows, height);
+  } else {
+    // The rows of one bank lie 90 bytes apart in the display and 360 in the buffer. All
+    // four runs begin an even number of bytes into display memory, so either every one
+    // is copied or the first refuses before anything is written.
+    for (std::uint16_t bank = 0; bank < 4 && bank < height; ++bank) {
+      const Block* first = saved + bank * kRowBytes;
+      const row_stream::ReadRows<Block, 16 * kRowBytes> rows{first, first + 4 * kRowBytes, first + 8 * kRowBytes,
+                                                             first + 12 * kRowBytes};
+      const auto count = static_cast<std::uint32_t>((height - 1 - bank) / 4 + 1);
+      if (!row_stream::copy_rows_aligned(fb + bank_first[bank], rows, count)) return false;
+    }
+    return true;
+  }
+}
+
 template <bool kOut>
 void copy_rows(platform::DisplayByte* fb, platform::BlockByte* saved, std::uint16_t offset, std::uint16_t width,
                std::uint16_t height) {
-  if (width == kRowBytes) copy_rows<kOut, kRowBytes>(fb, saved, offset, width, height);
-  else copy_rows<kOut, 0>(fb, saved, offset, width, height);
+  if (width == kRowBytes) {
+    if constexpr (platform::kRoomForFastPaths) {
+      if (height >= (kOut ? kFewestRowsOut : kFewestRowsBack) && copy_whole_rows<kOut>(fb, saved, offset, height))
+        return;
+    }
+    copy_rows<kOut, kRowBytes>(fb, saved, offset, width, height);
+  } else {
+    copy_rows<kOut, 0>(fb, saved, offset, width, height);
+  }
 }
 
 }  // namespace
@@ -91,12 +137,8 @@ void capture_rows(Driver& d, std::uint16_t first, std::uint16_t count, platform:
   platform::BlockByte* rows = d.pc->block(d.work_buffer);
   const std::uint16_t on_screen =
       first > kLastRow ? 0 : std::min<std::uint16_t>(count, static_cast<std::uint16_t>(kLastRow + 1 - first));
-  std::uint16_t offset = on_screen == 0 ? 0 : RowTable[first];
-  for (std::uint16_t r = 0; r < on_screen; ++r) {
-    std::memcpy(rows, d.fb + offset, kRowBytes);
-    rows += kRowBytes;
-    offset = next_row(offset);
-  }
+  if (on_screen != 0) copy_rows<true>(d.fb, rows, RowTable[first], kRowBytes, on_screen);
+  rows += std::size_t{on_screen} * kRowBytes;
   // Only the rows past the bottom of the screen are cleared; the others were copied.
   std::memset(rows, 0, std::size_t{static_cast<std::uint16_t>(count - on_screen)} * kRowBytes);
 }

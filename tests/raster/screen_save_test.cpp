@@ -108,6 +108,57 @@ TEST(SaveRect, LargestFullWidthRectangleFitsAndOneRowMoreIsRefused) {
   EXPECT_EQ(rig.d().saved_rect.present, 0x00);
 }
 
+// Rectangles of the full width (asked so, widened to it or cut to it), from first rows
+// in every bank and at every place of a bank's rows against a 16-byte boundary, heights
+// around the eight-row pattern, some cut at the bottom: the save writes exactly the
+// rows into the work buffer one after another and nothing else; the restore puts every
+// row back and writes nothing outside them.
+TEST(SaveRect, FullWidthRowsExactlyOutAndBack) {
+  struct Width { std::int16_t x1, x2; };
+  const Width widths[] = {{0, 719}, {7, 712}, {-100, 900}};
+  std::vector<int> first_rows;
+  for (int y = 0; y < 36; ++y) first_rows.push_back(y);
+  for (int y : {181, 250, 300, 343, 347}) first_rows.push_back(y);
+  const int heights[] = {1, 3, 8, 11, 12, 17, 47, 182};
+  int turn = 0;
+  for (int y1 : first_rows)
+    for (int h : heights) {
+      const Width& w = widths[turn++ % 3];
+      const int y2 = y1 + h - 1;  // cut to row 347 below
+      const int rows = std::min(y2, 347) - y1 + 1;
+      SCOPED_TRACE(::testing::Message() << "rows " << y1 << " to " << y2 << ", columns " << w.x1 << " to " << w.x2);
+      Rig rig;
+      fill_pattern(rig.fb());
+      const auto original = screen(rig);
+      std::uint8_t* wb = work_buffer(rig);
+      std::memset(wb, 0xAA, 0x4000);
+
+      testing::MemoryGuard save_guard(rig.memory());
+      save_guard.allow_block(rig.d().work_buffer, static_cast<std::uint32_t>(rows) * 90);
+      raster::save_rect(rig.d(), w.x1, static_cast<std::int16_t>(y1), w.x2, static_cast<std::int16_t>(y2));
+      ASSERT_EQ(save_guard.stray_write(), std::nullopt);
+      ASSERT_EQ(rig.d().saved_rect.present, 0xFF);
+      ASSERT_EQ(rig.d().saved_rect.width, 90);
+      ASSERT_EQ(rig.d().saved_rect.height, rows);
+      for (int r = 0; r < rows; ++r)
+        ASSERT_EQ(std::memcmp(wb + 90 * r, original.data() + raster::RowTable[y1 + r], 90), 0) << "saved row " << r;
+
+      for (std::uint32_t i = 0; i < 0x8000; ++i) rig.fb()[i] = static_cast<std::uint8_t>(~original[i]);
+      testing::MemoryGuard restore_guard(rig.memory());
+      restore_guard.allow_display();
+      raster::restore_rect(rig.d());
+      ASSERT_EQ(restore_guard.stray_write(), std::nullopt);
+      for (int y = 0; y < 352; ++y) {
+        const bool saved = y >= y1 && y < y1 + rows;
+        for (int b = 0; b < 90; ++b) {
+          const auto at = static_cast<std::uint16_t>(raster::RowTable[y] + b);
+          ASSERT_EQ(rig.fb()[at], saved ? original[at] : static_cast<std::uint8_t>(~original[at]))
+              << "row " << y << " byte " << b;
+        }
+      }
+    }
+}
+
 // Refused requests save nothing, empty the slot (so an older rectangle is not painted
 // back over newer drawing) and write nothing at all; a rectangle partly off the screen
 // is cut to it.
