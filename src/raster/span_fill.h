@@ -23,14 +23,35 @@ struct WholeBytes {
 };
 // Rows of a few bytes are stored in line: a call of memset costs more than they do.
 inline constexpr std::uint16_t kShortRun = 8;  // [bytes]
+
+// On the host, count (below 16) bytes of `value` from p as two stores of the widest
+// size that fits, which overlap in the middle: no byte outside the run is written.
+// (A template, so that the image's build leaves it out; it keeps its byte loop.)
+template <class Byte>
+[[gnu::always_inline]] inline void fill_short(Byte* p, std::uint16_t count, std::uint8_t value) {
+  if constexpr (platform::kRoomForFastPaths) {
+    auto two = [p, count](auto word) __attribute__((always_inline)) {
+      std::memcpy(p, &word, sizeof word);
+      std::memcpy(p + count - sizeof word, &word, sizeof word);
+    };
+    const std::uint64_t all = 0x0101010101010101u * value;
+    if (count >= 8) two(all);
+    else if (count >= 4) two(static_cast<std::uint32_t>(all));
+    else if (count >= 2) two(static_cast<std::uint16_t>(all));
+    else if (count == 1) p[0] = value;
+  } else {
+    for (std::uint16_t i = 0; i < count; ++i) p[i] = value;
+  }
+}
+
 template <>
 struct WholeBytes<OrOp> {
   static void write(platform::DisplayByte* p, std::uint16_t count) {
-    if (count >= kShortRun) {
+    if (count >= (platform::kRoomForFastPaths ? 2 * kShortRun : kShortRun)) {
       std::memset(p, 0xFF, count);
       return;
     }
-    for (std::uint16_t i = 0; i < count; ++i) p[i] = 0xFF;
+    fill_short(p, count, 0xFF);
   }
 };
 template <>
@@ -40,11 +61,11 @@ struct WholeBytes<XorOp> {
 template <>
 struct WholeBytes<ClearOp> {
   static void write(platform::DisplayByte* p, std::uint16_t count) {
-    if (count >= kShortRun) {
+    if (count >= (platform::kRoomForFastPaths ? 2 * kShortRun : kShortRun)) {
       std::memset(p, 0x00, count);
       return;
     }
-    for (std::uint16_t i = 0; i < count; ++i) p[i] = 0x00;
+    fill_short(p, count, 0x00);
   }
 };
 
