@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include <doz/data/driver.h>
 #include <doz/platform/display.h>
@@ -69,6 +70,38 @@ struct WholeBytes<ClearOp> {
   }
 };
 
+// On the host a span of 2 to 16 bytes from p under OR: its end bytes combined first,
+// then the span's bytes set by two overlapping stores of the widest size that fits, then
+// the end bytes stored. Spans of one size class take one path whatever their alignment,
+// and no byte outside the span is written. False, with nothing written, for a longer
+// span and in the image (a template, so that the image's build leaves the host's form
+// out).
+template <class Byte>
+[[gnu::always_inline]] inline bool or_short_span(Byte* p, std::uint16_t total, std::uint8_t left, std::uint8_t right) {
+  if constexpr (platform::kRoomForFastPaths) {
+    if (total > 16) return false;
+    const auto l = static_cast<std::uint8_t>(p[0] | left);
+    const auto r = static_cast<std::uint8_t>(p[total - 1] | right);
+    if (total >= 8) {
+      const std::uint64_t ones = ~std::uint64_t{0};
+      std::memcpy(p, &ones, 8);
+      std::memcpy(p + total - 8, &ones, 8);
+    } else if (total >= 4) {
+      const std::uint32_t ones = ~std::uint32_t{0};
+      std::memcpy(p, &ones, 4);
+      std::memcpy(p + total - 4, &ones, 4);
+    } else if (total == 3) {
+      p[1] = 0xFF;
+    }
+    p[0] = l;
+    p[total - 1] = r;
+    return true;
+  } else {
+    (void)p, (void)total, (void)left, (void)right;
+    return false;
+  }
+}
+
 // One row's span, columns x1 <= x2, in the row whose first byte is `row`: the bytes
 // fill_rows writes in each row, reached from the span's first and last byte. A span in
 // one byte gets both edge masks at once; otherwise the first byte gets its left edge
@@ -82,6 +115,9 @@ template <class Op>
   if (first == last) {
     Op::apply(row[first], static_cast<std::uint8_t>(left & right));
     return;
+  }
+  if constexpr (std::is_same_v<Op, OrOp>) {
+    if (or_short_span(row + first, static_cast<std::uint16_t>(last - first + 1), left, right)) return;
   }
   Op::apply(row[first], left);
   WholeBytes<Op>::write(row + first + 1, static_cast<std::uint16_t>(last - first - 1));
