@@ -238,6 +238,17 @@ class RowMasks {
     return walk(y1, x1, y2, dy, dx, x1 <= x2 ? 1 : -1, false);
   }
 
+  // A line along the band whose pixels are the diagonal from (column, row_a) to the
+  // end in row row_b, every one of them on the addressable screen: add's run, without
+  // the mapping and the walk. Rows first to last must have been covered (cover_rows).
+  [[gnu::always_inline]] bool add_along(std::int32_t column, std::int32_t row_a, std::int32_t row_b) {
+    const std::int32_t p = place(column, row_a);
+    if (static_cast<std::uint32_t>(p) > 63) return false;
+    return run(p, min32(row_a, row_b), max32(row_a, row_b));
+  }
+  // Rows a to b in use before any line is added along them.
+  void cover_rows(std::int32_t a, std::int32_t b) { cover(a, b); }
+
   // Each row's runs of pixels as the blitter's row masks under the write mode. Under OR
   // each bit's run goes into `changes_` first.
   void write(const Driver& d) {
@@ -445,6 +456,31 @@ bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool
   return fits;
 }
 
+// At zoom 1, with every line of the band inside the window and its pixels on the
+// addressable screen, each line is a diagonal along the band (the ends moved by the
+// screen offset less the window's corner), one run in the masks: added as that run,
+// the rows covered once. False, with nothing drawn, where a line is not such a
+// diagonal or the masks cannot hold it.
+template <bool kXor>
+[[maybe_unused]] bool band_at_zoom_one(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                       std::int16_t y2, std::int32_t ox, std::int32_t oy, std::int32_t slope,
+                                       std::int32_t centre, std::int32_t row_lo, std::int32_t row_hi) {
+  const state::ClipWindow& w = d.state.window;
+  const std::int32_t dx = d.state.offset.x - w.xmin;
+  const std::int32_t dy = d.state.offset.y - w.ymin;
+  RowMasks<kXor> masks(slope, centre);
+  masks.cover_rows(row_lo, row_hi);
+  bool fits = true;
+  for_each_band_line(x1, y1, x2, y2, ox, oy,
+                     [&](int, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by)
+                         __attribute__((always_inline)) {
+                           if (fits && bx - ax != slope * (by - ay)) fits = false;
+                           if (fits) fits = masks.add_along(ax + dx, ay + dy, by + dy);
+                         });
+  if (fits) masks.write(d);
+  return fits;
+}
+
 // The band gathered into row masks and written as spans, each line clipped and mapped
 // as line would. False, with nothing drawn, when a line reaches off the screen or the
 // band is wider than the masks.
@@ -457,6 +493,18 @@ template <bool kXor>
   const std::int32_t z = effective_zoom(d);
   if (2 * abs32(ox) > 33 * z) return false;
   const std::int32_t slope = (wrap16(x2 - x1) > 0) == (wrap16(y2 - y1) > 0) ? 1 : -1;
+  if (z == 1 && inside) {
+    // Every line lies within one unit beyond the offset copies of the segment.
+    const std::int32_t dx = d.state.offset.x - w.xmin;
+    const std::int32_t dy = d.state.offset.y - w.ymin;
+    const std::int32_t column_lo = min32(x1, x2) - abs32(ox) - 1 + dx;
+    const std::int32_t column_hi = max32(x1, x2) + abs32(ox) + 1 + dx;
+    const std::int32_t row_lo = min32(y1, y2) - abs32(oy) - 1 + dy;
+    const std::int32_t row_hi = max32(y1, y2) + abs32(oy) + 1 + dy;
+    if (column_lo >= 0 && column_hi <= raster::kLastColumn && row_lo >= 0 && row_hi <= lines::kLastAddressableRow)
+      return band_at_zoom_one<kXor>(d, x1, y1, x2, y2, ox, oy, slope,
+                                    x1 + dx - slope * (y1 + dy), row_lo, row_hi);
+  }
   // The start point's pixel by the mapping's own rule, also where it lies outside the
   // window; a mapping that is not the plain quotient only makes the masks fail.
   const std::int32_t centre =

@@ -6,6 +6,8 @@
 // is left holding each row's least and greatest world x.
 #include "curves/segment_span_fill.h"
 
+#include <cstring>
+
 #include <doz/data/line_mode.h>
 #include "curves/arith.h"
 #include "curves/disc_rows.h"
@@ -148,14 +150,35 @@ template <class Span>
 }
 
 // The same rows handed straight to the blitter under Op: one choice of the write mode
-// per figure instead of a call per row.
-template <class Op>
-void draw_rows(const Driver& d, SpanTable& t, std::int32_t first, std::int32_t last, std::int32_t base,
-               std::int32_t rebase) {
+// per figure instead of a call per row, and each record read and rewritten as one
+// host word pair (little-endian, as in the WorkBuffer). A template on the byte type,
+// so that the image's build, whose block bytes std::memcpy cannot take, leaves it out.
+template <class Op, class Byte>
+void draw_rows(const Driver& d, Byte* records, std::int32_t first_row, std::int32_t first, std::int32_t last,
+               std::int32_t base, std::int32_t rebase) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
   const raster::Blitter<Op> b(d);
-  draw_rows(t, first, last, base, rebase, [b](std::int16_t left, std::int16_t right, std::int32_t row) {
-    b.row(row).span(left, right);
-  });
+  Byte* record = records + 4 * first;
+  for (std::int32_t row = first_row + first; row <= first_row + last; ++row, record += 4) {
+    std::int16_t v[2];
+    std::memcpy(v, record, 4);
+    const std::int16_t left = v[0];
+    const std::int16_t right = v[1];
+    if (left > right) continue;
+    v[0] = static_cast<std::int16_t>(left + rebase);
+    v[1] = static_cast<std::int16_t>(right + rebase);
+    std::memcpy(record, v, 4);
+    if (static_cast<std::uint32_t>(row) > raster::kLastRow) continue;
+    std::int32_t l = (left + base) & 0xFFFF;
+    std::int32_t r = l + (right - left);
+    if (l > raster::kLastColumn) {
+      if (r < 0x10000) continue;  // wholly beyond column 719
+      l = 0;
+      r -= 0x10000;
+    }
+    if (r > raster::kLastColumn) r = raster::kLastColumn;
+    b.row(row).span(l, r);
+  }
 }
 
 // Every row from p to q has a record and every column fits 16 bits: the walk needs
@@ -165,46 +188,76 @@ void draw_rows(const Driver& d, SpanTable& t, std::int32_t first, std::int32_t l
          min32(p.column, q.column) >= -0x8000 && max32(p.column, q.column) <= 0x7FFF;
 }
 
-// Widens one record to include column c.
-[[gnu::always_inline]] inline void widen_record(platform::BlockByte* record, std::int32_t c) {
-  const auto v = static_cast<std::int16_t>(c);
-  if (v < load16(record)) store16(record, v);
-  if (v > load16(record + 2)) store16(record + 2, v);
+// Widens one record to include columns lo to hi (lo <= hi): both words read and
+// written at once, as the host lays them out (little-endian, as in the WorkBuffer). A
+// template, so that the image's build, whose block bytes std::memcpy cannot take, leaves
+// it out.
+template <class Byte>
+[[gnu::always_inline]] inline void widen_record(Byte* record, std::int32_t lo, std::int32_t hi) {
+  const auto l = static_cast<std::int16_t>(lo);
+  const auto r = static_cast<std::int16_t>(hi);
+  if constexpr (platform::kRoomForFastPaths) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+    std::int16_t v[2];
+    std::memcpy(v, record, 4);
+    v[0] = l < v[0] ? l : v[0];
+    v[1] = r > v[1] ? r : v[1];
+    std::memcpy(record, v, 4);
+  } else {
+    if (l < load16(record)) store16(record, l);
+    if (r > load16(record + 2)) store16(record + 2, r);
+  }
 }
 
 // scan_edge's walk for an edge that walk_within accepts, the record of the row in hand
 // reached by steps of one record: the same pixels, recorded into the same rows. An
 // x-major walk's pixels in one row form a run, whose two ends widen the record as every
 // pixel of it would.
-[[maybe_unused]] void walk_unchecked(const SpanTable& t, PixelPoint p, PixelPoint q) {
+template <class Byte>
+[[maybe_unused]] void walk_unchecked(Byte* records, std::int32_t first_row, PixelPoint p, PixelPoint q) {
   const std::int32_t adx = abs32(q.column - p.column);
   const std::int32_t ady = abs32(q.row - p.row);
   if (adx == ady) {
     const PixelPoint s = p.row <= q.row ? p : q;
     const std::int32_t step = (q.column - p.column) == (q.row - p.row) ? 1 : -1;
-    platform::BlockByte* record = t.records + 4 * (s.row - t.first_row);
-    for (std::int32_t i = 0; i <= ady; ++i, record += 4) widen_record(record, s.column + i * step);
+    Byte* record = records + 4 * (s.row - first_row);
+    for (std::int32_t i = 0; i <= ady; ++i, record += 4) widen_record(record, s.column + i * step, s.column + i * step);
     return;
   }
   if (adx > ady) {
     const PixelPoint s = q.column < p.column ? q : p;
     const PixelPoint f = q.column < p.column ? p : q;
     const std::int32_t step = s.row <= f.row ? 4 : -4;  // [bytes]: one record
-    lines::MidpointStep walk(adx, ady);
-    platform::BlockByte* record = t.records + 4 * (s.row - t.first_row);
-    std::int32_t run_start = s.column;
-    for (std::int32_t column = s.column;; ++column) {
-      if (column >= f.column) {
-        widen_record(record, run_start);
-        widen_record(record, column);
+    Byte* record = records + 4 * (s.row - first_row);
+    if (ady == 0) {
+      widen_record(record, s.column, f.column);
+      return;
+    }
+    // The stepper's runs found a row at a time. At a row's first pixel, with e the
+    // negated decision, the walk stays in the row for k = floor(e / 2m) + 1 more
+    // pixels (the decision rises by 2m a step until it is above 0). Writing e as
+    // (k - 1) * 2m + b, the next row's e is b + 2n - 4m: its k is n / m - 1, one more
+    // where b + 2 (n mod m) reaches 2m, and its b what is left. One division per edge.
+    const lines::MidpointStep walk(adx, ady);
+    const std::int32_t straight = walk.straight;  // 2m
+    const std::int32_t whole = adx / ady;
+    const std::int32_t rest = 2 * (adx % ady);
+    const std::int32_t e = -walk.decision;
+    std::int32_t k = floor_div(e, straight) + 1;
+    std::int32_t b = e - (k - 1) * straight;
+    for (std::int32_t column = s.column;;) {
+      const std::int32_t end = column + k;
+      if (end >= f.column) {
+        widen_record(record, column, f.column);
         return;
       }
-      if (walk.next()) {
-        widen_record(record, run_start);
-        widen_record(record, column);
-        run_start = column + 1;
-        record += step;
-      }
+      widen_record(record, column, end);
+      column = end + 1;
+      record += step;
+      b += rest;
+      const std::int32_t carry = b >= straight ? 1 : 0;
+      b -= carry * straight;
+      k = whole - 1 + carry;
     }
   }
   const PixelPoint s = q.row < p.row ? q : p;
@@ -212,9 +265,9 @@ void draw_rows(const Driver& d, SpanTable& t, std::int32_t first, std::int32_t l
   const std::int32_t step = s.column <= f.column ? 1 : -1;
   lines::MidpointStep walk(ady, adx);
   std::int32_t column = s.column;
-  platform::BlockByte* record = t.records + 4 * (s.row - t.first_row);
+  Byte* record = records + 4 * (s.row - first_row);
   for (std::int32_t n = 0;; ++n, record += 4) {
-    widen_record(record, column);
+    widen_record(record, column, column);
     if (n >= ady) return;
     if (walk.next()) column += step;
   }
@@ -247,7 +300,7 @@ void scan_edge(SpanTable& table, PixelPoint p, PixelPoint q) {
   SpanTable t = table;
   if constexpr (platform::kRoomForFastPaths) {
     if (walk_within(t, p, q)) {
-      walk_unchecked(t, p, q);
+      walk_unchecked(t.records, t.first_row, p, q);
       return;
     }
   }
@@ -325,7 +378,9 @@ bool span_fill(Driver& d, const WidePoint (&corner)[4], const RoundEnds& ends) {
   const std::int32_t last = min32(t.count - 1, most.row - t.first_row);
   const std::int32_t rebase = d.state.zoom == 1 ? base - d.state.offset.x + d.state.window.xmin : base;
   if constexpr (platform::kRoomForFastPaths) {
-    raster::with_write_mode(d, [&](auto op) { draw_rows<decltype(op)>(d, t, first, last, base, rebase); });
+    raster::with_write_mode(d, [&](auto op) {
+      draw_rows<decltype(op)>(d, t.records, t.first_row, first, last, base, rebase);
+    });
     return true;
   }
   draw_rows(t, first, last, base, rebase, [&d](std::int16_t left, std::int16_t right, std::int32_t row) {

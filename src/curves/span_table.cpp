@@ -28,6 +28,14 @@ void empty_records(Byte* p, std::int32_t count) {
     constexpr std::uint8_t kFour[16] = {0xFF, 0x7F, 0x00, 0x80, 0xFF, 0x7F, 0x00, 0x80,
                                         0xFF, 0x7F, 0x00, 0x80, 0xFF, 0x7F, 0x00, 0x80};
     std::int32_t i = 0;
+    // Sixteen records a turn, four stores of four: a window's few hundred records cost
+    // little more than their stores.
+    for (; i + 16 <= count; i += 16) {
+      std::memcpy(p + 4 * i, kFour, 16);
+      std::memcpy(p + 4 * i + 16, kFour, 16);
+      std::memcpy(p + 4 * i + 32, kFour, 16);
+      std::memcpy(p + 4 * i + 48, kFour, 16);
+    }
     for (; i + 4 <= count; i += 4) std::memcpy(p + 4 * i, kFour, 16);
     for (; i < count; ++i) std::memcpy(p + 4 * i, kFour, 4);
   } else {

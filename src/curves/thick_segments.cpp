@@ -165,6 +165,12 @@ void thick_segment_odd(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t
       }
       [[fallthrough]];
     case Direction::Vertical:
+      // On the host, in OR mode, a rounded column on the screen as one figure.
+      if (platform::kRoomForFastPaths && dir == Direction::Vertical && style == SegmentStyle::Rounded && h >= 2 &&
+          rounded_column(d, x1, y1, y2, h)) {
+        d.state.current = {x2, y2};
+        return;
+      }
       raster::fill_rect(d, saturated(min32(a.x, e.x)), saturated(min32(a.y, e.y)), saturated(max32(a.x, e.x)),
                         saturated(max32(a.y, e.y)));
       break;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include <doz/data/driver.h>
 #include <doz/platform/display.h>
@@ -23,14 +24,35 @@ struct WholeBytes {
 };
 // Rows of a few bytes are stored in line: a call of memset costs more than they do.
 inline constexpr std::uint16_t kShortRun = 8;  // [bytes]
+
+// On the host, count (below 16) bytes of `value` from p as two stores of the widest
+// size that fits, which overlap in the middle: no byte outside the run is written.
+// (A template, so that the image's build leaves it out; it keeps its byte loop.)
+template <class Byte>
+[[gnu::always_inline]] inline void fill_short(Byte* p, std::uint16_t count, std::uint8_t value) {
+  if constexpr (platform::kRoomForFastPaths) {
+    auto two = [p, count](auto word) __attribute__((always_inline)) {
+      std::memcpy(p, &word, sizeof word);
+      std::memcpy(p + count - sizeof word, &word, sizeof word);
+    };
+    const std::uint64_t all = 0x0101010101010101u * value;
+    if (count >= 8) two(all);
+    else if (count >= 4) two(static_cast<std::uint32_t>(all));
+    else if (count >= 2) two(static_cast<std::uint16_t>(all));
+    else if (count == 1) p[0] = value;
+  } else {
+    for (std::uint16_t i = 0; i < count; ++i) p[i] = value;
+  }
+}
+
 template <>
 struct WholeBytes<OrOp> {
   static void write(platform::DisplayByte* p, std::uint16_t count) {
-    if (count >= kShortRun) {
+    if (count >= (platform::kRoomForFastPaths ? 2 * kShortRun : kShortRun)) {
       std::memset(p, 0xFF, count);
       return;
     }
-    for (std::uint16_t i = 0; i < count; ++i) p[i] = 0xFF;
+    fill_short(p, count, 0xFF);
   }
 };
 template <>
@@ -40,13 +62,45 @@ struct WholeBytes<XorOp> {
 template <>
 struct WholeBytes<ClearOp> {
   static void write(platform::DisplayByte* p, std::uint16_t count) {
-    if (count >= kShortRun) {
+    if (count >= (platform::kRoomForFastPaths ? 2 * kShortRun : kShortRun)) {
       std::memset(p, 0x00, count);
       return;
     }
-    for (std::uint16_t i = 0; i < count; ++i) p[i] = 0x00;
+    fill_short(p, count, 0x00);
   }
 };
+
+// On the host a span of 2 to 16 bytes from p under OR: its end bytes combined first,
+// then the span's bytes set by two overlapping stores of the widest size that fits, then
+// the end bytes stored. Spans of one size class take one path whatever their alignment,
+// and no byte outside the span is written. False, with nothing written, for a longer
+// span and in the image (a template, so that the image's build leaves the host's form
+// out).
+template <class Byte>
+[[gnu::always_inline]] inline bool or_short_span(Byte* p, std::uint16_t total, std::uint8_t left, std::uint8_t right) {
+  if constexpr (platform::kRoomForFastPaths) {
+    if (total > 16) return false;
+    const auto l = static_cast<std::uint8_t>(p[0] | left);
+    const auto r = static_cast<std::uint8_t>(p[total - 1] | right);
+    if (total >= 8) {
+      const std::uint64_t ones = ~std::uint64_t{0};
+      std::memcpy(p, &ones, 8);
+      std::memcpy(p + total - 8, &ones, 8);
+    } else if (total >= 4) {
+      const std::uint32_t ones = ~std::uint32_t{0};
+      std::memcpy(p, &ones, 4);
+      std::memcpy(p + total - 4, &ones, 4);
+    } else if (total == 3) {
+      p[1] = 0xFF;
+    }
+    p[0] = l;
+    p[total - 1] = r;
+    return true;
+  } else {
+    (void)p, (void)total, (void)left, (void)right;
+    return false;
+  }
+}
 
 // One row's span, columns x1 <= x2, in the row whose first byte is `row`: the bytes
 // fill_rows writes in each row, reached from the span's first and last byte. A span in
@@ -61,6 +115,9 @@ template <class Op>
   if (first == last) {
     Op::apply(row[first], static_cast<std::uint8_t>(left & right));
     return;
+  }
+  if constexpr (std::is_same_v<Op, OrOp>) {
+    if (or_short_span(row + first, static_cast<std::uint16_t>(last - first + 1), left, right)) return;
   }
   Op::apply(row[first], left);
   WholeBytes<Op>::write(row + first + 1, static_cast<std::uint16_t>(last - first - 1));
