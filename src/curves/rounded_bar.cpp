@@ -28,23 +28,32 @@ namespace {
   return place.on_screen;
 }
 
+struct ScreenBox {
+  std::int32_t left, right, top, bottom;
+};
+
+// The body x0..x1 by y0..y1 (world, x0 <= x1, y0 <= y1) as fill_rect gets it, without
+// wrap-around: false unless it lies inside the window and its screen box on the
+// screen, so that neither the cut at the window nor a wrapped corner comes into it.
+[[maybe_unused, gnu::always_inline]] inline bool body_on_screen(const Driver& d, std::int32_t x0, std::int32_t y0,
+                                                                std::int32_t x1, std::int32_t y1, ScreenBox& box) {
+  const state::ClipWindow& w = d.state.window;
+  if (x0 < w.xmin || x1 > w.xmax || y0 < w.ymin || y1 > w.ymax) return false;
+  const state::Point o = d.state.offset;
+  box.left = state::zoom_map(d, static_cast<std::uint16_t>(x0 - w.xmin)) + o.x;
+  box.right = state::zoom_map(d, static_cast<std::uint16_t>(x1 - w.xmin)) + o.x;
+  box.top = state::zoom_map(d, static_cast<std::uint16_t>(y0 - w.ymin)) + o.y;
+  box.bottom = state::zoom_map(d, static_cast<std::uint16_t>(y1 - w.ymin)) + o.y;
+  return box.left >= 0 && box.left <= box.right && box.right <= raster::kLastColumn && box.top >= 0 &&
+         box.top <= box.bottom && box.bottom <= raster::kLastRow;
+}
+
 // The bar under the combining step Op (OrOp alone: see rounded_bar.h).
 template <class Op>
 [[maybe_unused]] bool bar_with(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y, std::int32_t h) {
-  const state::ClipWindow& w = d.state.window;
-  // The body as fill_rect gets it, without wrap-around: inside the window, so that
-  // neither the cut at the window nor a wrapped corner comes into it.
-  const std::int32_t lo = min32(x1, x2);
-  const std::int32_t hi = max32(x1, x2);
-  if (lo < w.xmin || hi > w.xmax || y - h < w.ymin || y + h > w.ymax) return false;
-  const state::Point o = d.state.offset;
-  const std::int32_t left = state::zoom_map(d, static_cast<std::uint16_t>(lo - w.xmin)) + o.x;
-  const std::int32_t right = state::zoom_map(d, static_cast<std::uint16_t>(hi - w.xmin)) + o.x;
-  const std::int32_t top = state::zoom_map(d, static_cast<std::uint16_t>(y - h - w.ymin)) + o.y;
-  const std::int32_t bottom = state::zoom_map(d, static_cast<std::uint16_t>(y + h - w.ymin)) + o.y;
-  if (left < 0 || left > right || right > raster::kLastColumn || top < 0 || top > bottom ||
-      bottom > raster::kLastRow)
-    return false;
+  ScreenBox body;
+  if (!body_on_screen(d, min32(x1, x2), y - h, max32(x1, x2), y + h, body)) return false;
+  const std::int32_t left = body.left, right = body.right, top = body.top, bottom = body.bottom;
   const auto r = static_cast<std::int16_t>(h);
   DiscPlace end;
   DiscPlace start;
@@ -73,20 +82,9 @@ template <class Op>
 // The column under the combining step Op (OrOp alone: see rounded_bar.h).
 template <class Op>
 [[maybe_unused]] bool column_with(Driver& d, std::int16_t x, std::int16_t y1, std::int16_t y2, std::int32_t h) {
-  const state::ClipWindow& w = d.state.window;
-  // The body as fill_rect gets it, without wrap-around: inside the window, so that
-  // neither the cut at the window nor a wrapped corner comes into it.
-  const std::int32_t lo = min32(y1, y2);
-  const std::int32_t hi = max32(y1, y2);
-  if (x - h < w.xmin || x + h > w.xmax || lo < w.ymin || hi > w.ymax) return false;
-  const state::Point o = d.state.offset;
-  const std::int32_t left = state::zoom_map(d, static_cast<std::uint16_t>(x - h - w.xmin)) + o.x;
-  const std::int32_t right = state::zoom_map(d, static_cast<std::uint16_t>(x + h - w.xmin)) + o.x;
-  const std::int32_t top = state::zoom_map(d, static_cast<std::uint16_t>(lo - w.ymin)) + o.y;
-  const std::int32_t bottom = state::zoom_map(d, static_cast<std::uint16_t>(hi - w.ymin)) + o.y;
-  if (left < 0 || left > right || right > raster::kLastColumn || top < 0 || top > bottom ||
-      bottom > raster::kLastRow)
-    return false;
+  ScreenBox body;
+  if (!body_on_screen(d, x - h, min32(y1, y2), x + h, max32(y1, y2), body)) return false;
+  const std::int32_t left = body.left, right = body.right, top = body.top, bottom = body.bottom;
   const auto r = static_cast<std::int16_t>(h);
   DiscPlace end;
   DiscPlace start;

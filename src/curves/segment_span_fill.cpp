@@ -119,13 +119,28 @@ void meet_disc(const Driver& d, SpanTable& t, std::int32_t base, state::Point ce
   for_each_row_pair(place.rp, row_pair);
 }
 
+// A record's columns left to right, relative to `base`, as screen columns l to r cut to
+// the screen: false where none is on it. Columns are 16-bit values, as the mapping adds
+// the screen offset: a span lies where its columns fall modulo 65,536.
+[[gnu::always_inline]] inline bool screen_columns(std::int16_t left, std::int16_t right, std::int32_t base,
+                                                  std::int32_t& l, std::int32_t& r) {
+  l = (left + base) & 0xFFFF;
+  r = l + (right - left);
+  if (l > raster::kLastColumn) {
+    if (r < 0x10000) return false;  // wholly beyond column 719
+    l = 0;
+    r -= 0x10000;
+  }
+  if (r > raster::kLastColumn) r = raster::kLastColumn;
+  return true;
+}
+
 // Records first to last of the table, their columns relative to `base`: each record
 // with something recorded is rewritten as its values plus `rebase` (world x at zoom 1),
 // and each on the screen, cut to the screen's columns, handed to span(left, right,
 // row): on one of the screen's rows, within its columns, so the span needs no tests.
-// Columns are 16-bit values, as the mapping adds the screen offset: a span lies where
-// its columns fall modulo 65,536, so that with an offset near 32,767 the columns
-// beyond 65,535 come round onto the screen, as the window's lines and discs do.
+// With an offset near 32,767 the columns beyond 65,535 come round onto the screen, as
+// the window's lines and discs do.
 template <class Span>
 [[gnu::always_inline]] inline void draw_rows(SpanTable& table, std::int32_t first, std::int32_t last,
                                              std::int32_t base, std::int32_t rebase, Span&& span) {
@@ -137,14 +152,9 @@ template <class Span>
     rebase_span(t, i, left, right, rebase);
     const std::int32_t row = t.first_row + i;
     if (static_cast<std::uint32_t>(row) > raster::kLastRow) continue;
-    std::int32_t l = (left + base) & 0xFFFF;
-    std::int32_t r = l + (right - left);
-    if (l > raster::kLastColumn) {
-      if (r < 0x10000) continue;  // wholly beyond column 719
-      l = 0;
-      r -= 0x10000;
-    }
-    if (r > raster::kLastColumn) r = raster::kLastColumn;
+    std::int32_t l;
+    std::int32_t r;
+    if (!screen_columns(left, right, base, l, r)) continue;
     span(static_cast<std::int16_t>(l), static_cast<std::int16_t>(r), row);
   }
 }
@@ -169,14 +179,9 @@ void draw_rows(const Driver& d, Byte* records, std::int32_t first_row, std::int3
     v[1] = static_cast<std::int16_t>(right + rebase);
     std::memcpy(record, v, 4);
     if (static_cast<std::uint32_t>(row) > raster::kLastRow) continue;
-    std::int32_t l = (left + base) & 0xFFFF;
-    std::int32_t r = l + (right - left);
-    if (l > raster::kLastColumn) {
-      if (r < 0x10000) continue;  // wholly beyond column 719
-      l = 0;
-      r -= 0x10000;
-    }
-    if (r > raster::kLastColumn) r = raster::kLastColumn;
+    std::int32_t l;
+    std::int32_t r;
+    if (!screen_columns(left, right, base, l, r)) continue;
     b.row(row).span(l, r);
   }
 }
