@@ -51,18 +51,25 @@ run() {
   local fork=()
   [ "$jobs" -gt 1 ] && fork=(-fork="$jobs")
   # libFuzzer's own limit is checked only once the corpus replay is over; an interrupt
-  # at the same time ends the replay too. libFuzzer ends an interrupted run with status
-  # 72 (with -fork, its parent with another): that, with nothing found, is the run's
-  # time being up.
-  local status=0
+  # at the same time ends the replay too. How an interrupted run ends depends on its
+  # form (status 72 for one process; with -fork the parent may end with another status,
+  # or be killed outright), so a run that lasted its time is taken as stopped by it
+  # unless its log shows a finding: a unit written out (a crash, a timeout, an
+  # out-of-memory), a sanitizer's or libFuzzer's error, or a nonzero count of them.
+  # A unit slower than ten seconds is written out too ("slow-unit-"): that is no
+  # finding unless it passes the timeout, which is reported as an error of its own.
+  local status=0 start=$SECONDS
   timeout --preserve-status --signal=INT --kill-after=60 "$time" \
   env "${environment[@]}" "./build-fuzz/fuzz/${fuzzer}_fuzzer" "${fork[@]}" -max_total_time="$time" -timeout="$timeout" -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/$name-" "$@" \
     "$corpus_root/$name" "fuzz/corpus/$fuzzer" 2> "$corpus_root/$name.log" || status=$?
-  # A unit slower than ten seconds is written out too ("slow-unit-"); it is no finding
-  # unless it passes the timeout, which libFuzzer reports as an error of its own.
-  if [ "$status" -ne 0 ] && grep -q 'libFuzzer: run interrupted' "$corpus_root/$name.log" &&
-     ! grep -E 'Test unit written to|^==[0-9]+== ?ERROR' "$corpus_root/$name.log" | grep -qv 'slow-unit-'; then
+  local log="$corpus_root/$name.log" found=0
+  if grep -E 'Test unit written to|^==[0-9]+== ?ERROR|deadly signal' "$log" | grep -qv 'slow-unit-' ||
+     grep -qE 'oom/timeout/crash: ([0-9]*[1-9][0-9]*/[0-9]+/[0-9]+|[0-9]+/[0-9]*[1-9][0-9]*/[0-9]+|[0-9]+/[0-9]+/[0-9]*[1-9][0-9]*)' "$log"; then
+    found=1
+  fi
+  [ "$found" = 1 ] && [ "$status" -eq 0 ] && status=1  # e.g. timeouts a run of workers went on past
+  if [ "$status" -ne 0 ] && [ "$found" = 0 ] && [ $((SECONDS - start)) -ge "$time" ]; then
     status=0
     echo "fuzz: $name stopped when its time was up"
   fi
