@@ -9,8 +9,7 @@
 
 namespace doz::lines {
 
-// Rows 348-351 are the undisplayed bank tails: addressable, as for every raster routine.
-inline constexpr std::int32_t kLastAddressableRow = 351;
+using raster::kLastAddressableRow;
 
 // Both ends inside the addressable screen: the fast paths may run unchecked.
 constexpr bool ends_addressable(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {

@@ -319,7 +319,7 @@ class Blitter {
   // before it would come back out on the bottom row: rows outside -15 to 351 are
   // dropped, so no place writes outside display memory or wraps onto another row.
   [[gnu::always_inline]] void bytes_up(std::int32_t column, std::int32_t bottom, const std::uint8_t* bytes, std::int32_t count) const {
-    constexpr std::int32_t kLowestRow = 351;
+    constexpr std::int32_t kLowestRow = kLastAddressableRow;
     constexpr std::int32_t kHighestRow = -15;
     const std::int32_t first = bottom - kLowestRow > 0 ? bottom - kLowestRow : 0;
     const std::int32_t last = count - 1 < bottom - kHighestRow ? count - 1 : bottom - kHighestRow;

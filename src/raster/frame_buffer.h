@@ -17,11 +17,14 @@ inline constexpr std::uint16_t kDisplayBytes = 0x8000;
 // DeviceMetrics: largest column, largest row, row width, device word.
 inline constexpr std::array<std::uint16_t, 4> DeviceMetrics = {719, 347, 720, 2};
 
+// Rows 348-351 are the undisplayed bank tails: addressable, as for every raster routine.
+inline constexpr std::int32_t kLastAddressableRow = 351;
+
 // RowTable[y]: display offset of the first byte of row y, for rows 0 to 351; rows 348 to
 // 351 address the undisplayed tails of the banks.
-inline constexpr std::array<std::uint16_t, 352> RowTable = [] {
-  std::array<std::uint16_t, 352> t{};
-  for (int y = 0; y < 352; ++y) t[y] = static_cast<std::uint16_t>((y & 3) * 0x2000 + (y / 4) * 90);
+inline constexpr std::array<std::uint16_t, kLastAddressableRow + 1> RowTable = [] {
+  std::array<std::uint16_t, kLastAddressableRow + 1> t{};
+  for (int y = 0; y <= kLastAddressableRow; ++y) t[y] = static_cast<std::uint16_t>((y & 3) * 0x2000 + (y / 4) * 90);
   return t;
 }();
 

@@ -34,7 +34,7 @@ template <class Op>
   const bool on_screen = static_cast<std::uint16_t>(left) <= static_cast<std::uint16_t>(right) &&
                          static_cast<std::uint16_t>(right) <= raster::kLastColumn &&
                          static_cast<std::uint16_t>(top) <= static_cast<std::uint16_t>(bottom) &&
-                         static_cast<std::uint16_t>(bottom) <= 351;
+                         static_cast<std::uint16_t>(bottom) <= raster::kLastAddressableRow;
   if (on_screen) raster::fill_screen_rect<Op>(d, left, top, right, bottom);
   else raster::fill_cut_to_screen<Op>(d, left, top, right, bottom);
 }
@@ -64,12 +64,12 @@ template <class Op>
 [[gnu::always_inline]] inline void world_point(Driver& d, std::int16_t x, std::int16_t y) {
   const ClipWindow& w = d.state.window;
   if (x < w.xmin || x > w.xmax || y < w.ymin || y > w.ymax) return;
-  // The 16-bit column and row, as unsigned values, with byte_address's sum in full-width
-  // arithmetic (on the screen it cannot wrap): 16-bit steps would cost the processor
-  // more than the wider ones.
+  // The 16-bit column and row, as unsigned values, worked out in full-width arithmetic
+  // (on the screen it cannot wrap): 16-bit steps would cost the processor more than the
+  // wider ones. The pixel itself is the raster layer's.
   const std::uint32_t column = static_cast<std::uint16_t>(std::int32_t{x} - w.xmin + d.state.offset.x);
   const std::uint32_t row = static_cast<std::uint16_t>(std::int32_t{y} - w.ymin + d.state.offset.y);
-  if (column > raster::kLastColumn || row > 351) return;
+  if (column > raster::kLastColumn || row > raster::kLastAddressableRow) return;
   raster::combine_pixel<Op>(d, column, row);
 }
 
