@@ -278,6 +278,221 @@ template <class Byte>
   }
 }
 
+// The long sides of a parallelogram row by row, in the order scan_edge walks them:
+// run(side, lo, hi) gives the columns of the side's pixels in the row in hand and moves
+// it on to the next row; run_last the same for a row that may be the side's last. The
+// two sides are parallel, so they share their slope. An x-major side (ShallowSlope),
+// walked from its left end, has a run in each row, found from the stepper's decision as
+// in walk_unchecked; a y-major one (SteepSlope), walked from its upper end, a pixel.
+struct ShallowSlope {
+  struct Side {
+    std::int32_t end;   // the last column of the row before (for the first row, one before it)
+    std::int32_t k;     // pixels after the first in the row in hand
+    std::int32_t b;     // what is left of the negated decision, below 2m
+    std::int32_t last;  // the side's last column
+  };
+  std::int32_t straight;        // 2m
+  std::int32_t whole_less_one;  // n / m - 1
+  std::int32_t rest;            // 2 (n mod m)
+
+  // adx > ady >= 1.
+  ShallowSlope(std::int32_t adx, std::int32_t ady)
+      : straight(2 * ady), whole_less_one(adx / ady - 1), rest(2 * (adx % ady)) {}
+  // From the left end s to f.
+  Side side(PixelPoint s, PixelPoint f, std::int32_t adx, std::int32_t ady) const {
+    const lines::MidpointStep walk(adx, ady);
+    const std::int32_t e = -walk.decision;
+    const std::int32_t k = floor_div(e, straight) + 1;
+    return {s.column - 1, k, e - (k - 1) * straight, f.column};
+  }
+  [[gnu::always_inline]] void run(Side& s, std::int32_t& lo, std::int32_t& hi) const {
+    lo = s.end + 1;
+    s.end = lo + s.k;
+    hi = s.end;
+    s.b += rest;
+    const std::int32_t carry = s.b >= straight ? 1 : 0;
+    if (carry != 0) s.b -= straight;
+    s.k = whole_less_one + carry;
+  }
+  [[gnu::always_inline]] void run_last(Side& s, std::int32_t& lo, std::int32_t& hi) const {
+    run(s, lo, hi);
+    hi = min32(hi, s.last);  // the last row's run ends at the side's end
+  }
+};
+
+struct SteepSlope {
+  struct Side {
+    lines::MidpointStep walk;
+    std::int32_t column;
+  };
+  std::int32_t step;  // the column's move at a minor step, the same for both sides
+
+  SteepSlope(PixelPoint s, PixelPoint f) : step(s.column <= f.column ? 1 : -1) {}
+  // From the upper end s, ady > adx.
+  Side side(PixelPoint s, PixelPoint, std::int32_t adx, std::int32_t ady) const {
+    return {lines::MidpointStep(ady, adx), s.column};
+  }
+  [[gnu::always_inline]] void run(Side& s, std::int32_t& lo, std::int32_t& hi) const {
+    lo = s.column;
+    hi = s.column;
+    if (s.walk.next()) s.column += step;
+  }
+  [[gnu::always_inline]] void run_last(Side& s, std::int32_t& lo, std::int32_t& hi) const { run(s, lo, hi); }
+};
+
+// A record written as the screen columns lo to hi plus `to_world`, both words at once
+// (little-endian, as in the WorkBuffer).
+template <class Byte>
+[[gnu::always_inline]] inline void store_record(Byte* record, std::int32_t lo, std::int32_t hi, std::int32_t to_world) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+  const std::uint32_t v =
+      static_cast<std::uint16_t>(lo + to_world) | (static_cast<std::uint32_t>(hi + to_world) << 16);
+  std::memcpy(record, &v, 4);
+}
+
+// The `count` rows from `row` on (in the direction dir) that both sides run in, with
+// neither side's last row among them and no short side's pixel: each row's record
+// written afresh and its span drawn. Apart, so that the loop has the registers to itself.
+template <class Op, class Slope, class Byte>
+[[gnu::noinline]] void fill_inside(const raster::Blitter<Op> b, const Slope slope, typename Slope::Side& first_side,
+                                   typename Slope::Side& second_side, Byte* record, std::int32_t row,
+                                   std::int32_t dir, std::int32_t count, std::int32_t to_world) {
+  typename Slope::Side first = first_side;  // copies, held in registers through the stores
+  typename Slope::Side second = second_side;
+  const std::int32_t record_step = 4 * dir;
+  for (; count > 0; --count) {
+    std::int32_t lo;
+    std::int32_t hi;
+    std::int32_t lo2;
+    std::int32_t hi2;
+    slope.run(first, lo, hi);
+    slope.run(second, lo2, hi2);
+    lo = min32(lo, lo2);
+    hi = max32(hi, hi2);
+    store_record(record, lo, hi, to_world);
+    b.row(row).span(lo, hi);
+    row += dir;
+    record += record_step;
+  }
+  first_side = first;
+  second_side = second;
+}
+
+// The rows of a parallelogram on the screen whose two long sides, n + 1 rows each, are
+// walked in the same row direction dir: `first` from row `start`, `second` from delta
+// rows on. Every row from `start` to the second side's last is written once, in the
+// walk's order: its record widened by the long sides' runs in the row and rewritten
+// plus `to_world`, and its span handed to the blitter. The records hold the short
+// sides' pixels already (columns relative to `base`); those lie in the rows where one
+// side runs alone and in the first and last rows the two share. Rows between the sides
+// (delta > n + 1) hold the short sides' pixels alone. One pass instead of a walk into
+// the table and a pass over it.
+template <class Op, class Slope, class Byte>
+[[gnu::noinline]] void fill_between(const Driver& d, Byte* records, std::int32_t first_row, const Slope& slope,
+                                    typename Slope::Side first, typename Slope::Side second, std::int32_t start,
+                                    std::int32_t delta, std::int32_t n, std::int32_t dir, std::int32_t base,
+                                    std::int32_t to_world) {
+  const raster::Blitter<Op> b(d);
+  std::int32_t row = start;
+  Byte* record = records + 4 * (start - first_row);
+  const std::int32_t record_step = 4 * dir;
+  // A row whose record may hold something already.
+  auto merge = [&](std::int32_t lo, std::int32_t hi) __attribute__((always_inline)) {
+    std::int16_t v[2];
+    std::memcpy(v, record, 4);
+    lo = min32(lo, v[0] + base);
+    hi = max32(hi, v[1] + base);
+    store_record(record, lo, hi, to_world);
+    b.row(row).span(lo, hi);
+    row += dir;
+    record += record_step;
+  };
+  std::int32_t lo;
+  std::int32_t hi;
+  std::int32_t lo2;
+  std::int32_t hi2;
+  const std::int32_t alone = min32(delta, n + 1);
+  for (std::int32_t i = 0; i < alone; ++i) {
+    slope.run_last(first, lo, hi);
+    merge(lo, hi);
+  }
+  if (delta <= n + 1) {
+    if (delta <= n) {
+      // The rows both sides run in: the first and the last (the same when delta = n)
+      // may hold a short side's pixels, those between hold none.
+      slope.run_last(first, lo, hi);
+      slope.run_last(second, lo2, hi2);
+      merge(min32(lo, lo2), max32(hi, hi2));
+      const std::int32_t inside = n - delta - 1;
+      if (inside > 0) {
+        fill_inside<Op>(b, slope, first, second, record, row, dir, inside, to_world);
+        row += inside * dir;
+        record += inside * record_step;
+      }
+      if (delta < n) {
+        slope.run_last(first, lo, hi);
+        slope.run_last(second, lo2, hi2);
+        merge(min32(lo, lo2), max32(hi, hi2));
+      }
+    }
+    for (std::int32_t i = 0; i < delta; ++i) {
+      slope.run_last(second, lo, hi);
+      merge(lo, hi);
+    }
+    return;
+  }
+  for (std::int32_t i = n + 1; i < delta; ++i) {
+    std::int16_t v[2];
+    std::memcpy(v, record, 4);
+    if (v[0] <= v[1]) {
+      merge(v[0] + base, v[1] + base);
+    } else {
+      row += dir;
+      record += record_step;
+    }
+  }
+  for (std::int32_t i = 0; i <= n; ++i) {
+    slope.run_last(second, lo, hi);
+    merge(lo, hi);
+  }
+}
+
+// The rows of a parallelogram A, B, C, D in screen pixels (A-C and B-D parallel,
+// neither diagonal nor level) wholly on the screen, every row with a record, the short
+// sides A-B and C-D already in the table with columns relative to `base`: the long
+// sides walked as scan_edge walks them, from their left ends (x-major) or upper ends
+// (y-major), both in the same row direction since they are parallel.
+template <class Op, class Byte>
+void fill_parallelogram(const Driver& d, Byte* records, std::int32_t first_row, const PixelPoint (&px)[4],
+                        std::int32_t base, std::int32_t to_world) {
+  const std::int32_t adx = abs32(px[2].column - px[0].column);
+  const std::int32_t ady = abs32(px[2].row - px[0].row);
+  // The ends the walks start from: A and B, or C and D when those are the left (x-major)
+  // or upper (y-major) ends.
+  const bool shallow = adx > ady;
+  const bool reversed = shallow ? px[2].column < px[0].column : px[2].row < px[0].row;
+  const PixelPoint s1 = reversed ? px[2] : px[0];
+  const PixelPoint f1 = reversed ? px[0] : px[2];
+  const PixelPoint s2 = reversed ? px[3] : px[1];
+  const PixelPoint f2 = reversed ? px[1] : px[3];
+  const std::int32_t dir = s1.row <= f1.row ? 1 : -1;
+  auto run_sides = [&](const auto& slope) __attribute__((always_inline)) {
+    const std::int32_t delta = (s2.row - s1.row) * dir;
+    if (delta >= 0) {
+      fill_between<Op>(d, records, first_row, slope, slope.side(s1, f1, adx, ady), slope.side(s2, f2, adx, ady),
+                       s1.row, delta, ady, dir, base, to_world);
+    } else {
+      fill_between<Op>(d, records, first_row, slope, slope.side(s2, f2, adx, ady), slope.side(s1, f1, adx, ady),
+                       s2.row, -delta, ady, dir, base, to_world);
+    }
+  };
+  if (shallow) {
+    run_sides(ShallowSlope(adx, ady));
+    return;
+  }
+  run_sides(SteepSlope(s1, f1));
+}
+
 }  // namespace
 
 bool visible_part_wide(const state::ClipWindow& w, const WidePoint& p, const WidePoint& q, state::Point& p1,
@@ -361,6 +576,27 @@ bool span_fill(Driver& d, const WidePoint (&corner)[4], const RoundEnds& ends) {
   const std::int32_t base = (least.column + most.column) >> 1;
 #pragma GCC unroll 1
   for (PixelPoint& p : px) p.column -= base;
+  if constexpr (platform::kRoomForFastPaths) {
+    // At zoom 1 the corners' pixels are the world corners moved, a parallelogram whose
+    // long sides A-C and B-D are parallel and neither level nor diagonal. Wholly on the
+    // screen and with every row in the table, its short sides go into the table and
+    // its long sides are walked with the rows' writes.
+    const std::int32_t adx = abs32(px[2].column - px[0].column);
+    const std::int32_t ady = abs32(px[2].row - px[0].row);
+    if (d.state.zoom == 1 && ady != 0 && adx != ady && least.column >= 0 && most.column <= raster::kLastColumn &&
+        least.row >= 0 && walk_within(t, px[0], px[3]) && walk_within(t, px[1], px[2])) {
+      scan_edge(t, px[0], px[1]);
+      scan_edge(t, px[2], px[3]);
+      PixelPoint screen[4];
+#pragma GCC unroll 1
+      for (int k = 0; k < 4; ++k) screen[k] = {px[k].column + base, px[k].row};
+      const std::int32_t to_world = d.state.window.xmin - d.state.offset.x;
+      raster::with_write_mode(d, [&](auto op) {
+        fill_parallelogram<decltype(op)>(d, t.records, t.first_row, screen, base, to_world);
+      });
+      return true;
+    }
+  }
   // A-C, A-B, B-D, C-D.
   static constexpr std::uint8_t kEdges[4][2] = {{0, 2}, {0, 1}, {1, 3}, {2, 3}};
   // (The loops are kept as loops: the image holds one copy of each call.)

@@ -4,6 +4,7 @@
 // draws one pixel differently from the plain form it stands in for fails here first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -108,6 +109,47 @@ TEST(PlainForms, EveryOperationDrawsTheSame) {
     }
     expect_same(std::string(driver::kOperations[static_cast<std::size_t>(op)].name), s, m.free_paragraphs());
     if (HasFailure()) break;
+  }
+}
+
+// Filled thick segments in general directions wholly on the screen, at zoom 1, where
+// the host fills the rows as it walks the long sides: every direction, rising and
+// falling, steep and shallow, thin and wide, and short wide ones whose long sides lie
+// rows apart, in both write modes; the display and the WorkBuffer's table (every third
+// one restored onto the screen's top rows) must match.
+TEST(PlainForms, GeneralSegmentsOnTheScreenDrawTheSame) {
+  std::uint32_t state = 25;
+  auto next = [&state](int n) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(n));
+  };
+  struct Shape {
+    int reach;  // the longest move along each axis
+    int width;  // the widest
+  };
+  const Shape shapes[] = {{300, 20}, {40, 60}, {6, 80}, {200, 3}};
+  for (const bool xor_mode : {false, true}) {
+    for (const Shape& shape : shapes) {
+      std::string s = "open_graphics _ 1 _\nset_clip_window 0 0 719 347\nset_screen_offset 0 0\n";
+      if (xor_mode) s += "set_xor_mode\n";
+      for (int k = 0; k < 60; ++k) {
+        const int x1 = 90 + next(540);
+        const int y1 = 90 + next(170);
+        const int dx = next(2 * shape.reach + 1) - shape.reach;
+        const int dy = next(2 * shape.reach + 1) - shape.reach;
+        const int x2 = std::clamp(x1 + dx, 0, 719);
+        const int y2 = std::clamp(y1 + dy, 0, 347);
+        // Every third figure's table copied onto the screen's top rows, to be compared too.
+        const bool shown = k % 3 == 0;
+        if (shown) s += "save_rect 0 0 719 15\n";
+        s += "thick_segment " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
+             std::to_string(y2) + " " + std::to_string(1 + next(shape.width)) + " " + std::to_string(1 + next(2)) +
+             "\n";
+        if (shown) s += "restore_rect\n";
+      }
+      expect_same(std::string(xor_mode ? "xor" : "or") + " reach " + std::to_string(shape.reach), s);
+      if (HasFailure()) return;
+    }
   }
 }
 
