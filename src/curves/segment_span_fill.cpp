@@ -352,15 +352,34 @@ template <class Byte>
 
 // The `count` rows from `row` on (in the direction dir) that both sides run in, with
 // neither side's last row among them and no short side's pixel: each row's record
-// written afresh and its span drawn. Apart, so that the loop has the registers to itself.
+// written afresh and its span drawn. Apart, its state read into locals, so that the
+// loop has the registers to itself; the sides are left moved on past those rows.
 template <class Op, class Slope, class Byte>
-[[gnu::noinline]] void fill_inside(const raster::Blitter<Op> b, const Slope slope, typename Slope::Side& first_side,
-                                   typename Slope::Side& second_side, Byte* record, std::int32_t row,
-                                   std::int32_t dir, std::int32_t count, std::int32_t to_world) {
-  typename Slope::Side first = first_side;  // copies, held in registers through the stores
-  typename Slope::Side second = second_side;
+struct InsideRows {
+  raster::Blitter<Op> blitter;
+  Slope slope;
+  typename Slope::Side first;
+  typename Slope::Side second;
+  Byte* record;
+  std::int32_t row;
+  std::int32_t dir;
+  std::int32_t count;
+  std::int32_t to_world;
+};
+
+template <class Op, class Slope, class Byte>
+[[gnu::noinline]] void fill_inside(InsideRows<Op, Slope, Byte>& rows) {
+  const raster::Blitter<Op> b = rows.blitter;
+  const Slope slope = rows.slope;
+  typename Slope::Side first = rows.first;
+  typename Slope::Side second = rows.second;
+  Byte* record = rows.record;
+  std::int32_t row = rows.row;
+  const std::int32_t dir = rows.dir;
+  const std::int32_t to_world = rows.to_world;
   const std::int32_t record_step = 4 * dir;
-  for (; count > 0; --count) {
+  Byte* const end = record + rows.count * record_step;
+  while (record != end) {
     std::int32_t lo;
     std::int32_t hi;
     std::int32_t lo2;
@@ -374,8 +393,8 @@ template <class Op, class Slope, class Byte>
     row += dir;
     record += record_step;
   }
-  first_side = first;
-  second_side = second;
+  rows.first = first;
+  rows.second = second;
 }
 
 // The rows of a parallelogram on the screen whose two long sides, n + 1 rows each, are
@@ -425,7 +444,10 @@ template <class Op, class Slope, class Byte>
       merge(min32(lo, lo2), max32(hi, hi2));
       const std::int32_t inside = n - delta - 1;
       if (inside > 0) {
-        fill_inside<Op>(b, slope, first, second, record, row, dir, inside, to_world);
+        InsideRows<Op, Slope, Byte> rows{b, slope, first, second, record, row, dir, inside, to_world};
+        fill_inside(rows);
+        first = rows.first;
+        second = rows.second;
         row += inside * dir;
         record += inside * record_step;
       }
