@@ -350,35 +350,52 @@ template <class Byte>
   std::memcpy(record, &v, 4);
 }
 
-// The `count` rows from `row` on (in the direction dir) that both sides run in, with
-// neither side's last row among them and no short side's pixel: each row's record
-// written afresh and its span drawn. Apart, its state read into locals, so that the
-// loop has the registers to itself; the sides are left moved on past those rows.
-template <class Op, class Slope, class Byte>
-struct InsideRows {
+// Where a parallelogram's rows are written: the next row and its record, the walk's
+// row direction, the base column of the short sides' records and what turns a screen
+// column into the record's world x.
+template <class Op, class Byte>
+struct RowPass {
   raster::Blitter<Op> blitter;
-  Slope slope;
-  typename Slope::Side first;
-  typename Slope::Side second;
   Byte* record;
   std::int32_t row;
   std::int32_t dir;
-  std::int32_t count;
+  std::int32_t base;
   std::int32_t to_world;
 };
 
+// A row whose record may hold a short side's pixels already: the record widened to lo
+// to hi and rewritten, the span drawn, the pass moved on a row.
+template <class Op, class Byte>
+[[gnu::always_inline]] inline void merge_row(const raster::Blitter<Op>& b, Byte*& record, std::int32_t& row,
+                                             std::int32_t dir, std::int32_t base, std::int32_t to_world,
+                                             std::int32_t lo, std::int32_t hi) {
+  std::int16_t v[2];
+  std::memcpy(v, record, 4);
+  lo = min32(lo, v[0] + base);
+  hi = max32(hi, v[1] + base);
+  store_record(record, lo, hi, to_world);
+  b.row(row).span(lo, hi);
+  row += dir;
+  record += 4 * dir;
+}
+
+// The next `count` rows that both sides run in, with neither side's last row among them
+// and no short side's pixel: each row's record written afresh and its span drawn. Each
+// loop below is a function of its own, its state read into locals, so that it has the
+// registers to itself; the pass and the sides are left moved on past the rows.
 template <class Op, class Slope, class Byte>
-[[gnu::noinline]] void fill_inside(InsideRows<Op, Slope, Byte>& rows) {
-  const raster::Blitter<Op> b = rows.blitter;
-  const Slope slope = rows.slope;
-  typename Slope::Side first = rows.first;
-  typename Slope::Side second = rows.second;
-  Byte* record = rows.record;
-  std::int32_t row = rows.row;
-  const std::int32_t dir = rows.dir;
-  const std::int32_t to_world = rows.to_world;
+[[gnu::noinline]] void fill_inside(RowPass<Op, Byte>& pass, const Slope& slope_in, typename Slope::Side& first_side,
+                                   typename Slope::Side& second_side, std::int32_t count) {
+  const raster::Blitter<Op> b = pass.blitter;
+  const Slope slope = slope_in;
+  typename Slope::Side first = first_side;
+  typename Slope::Side second = second_side;
+  Byte* record = pass.record;
+  std::int32_t row = pass.row;
+  const std::int32_t dir = pass.dir;
+  const std::int32_t to_world = pass.to_world;
   const std::int32_t record_step = 4 * dir;
-  Byte* const end = record + rows.count * record_step;
+  Byte* const end = record + count * record_step;
   while (record != end) {
     std::int32_t lo;
     std::int32_t hi;
@@ -393,48 +410,55 @@ template <class Op, class Slope, class Byte>
     row += dir;
     record += record_step;
   }
-  rows.first = first;
-  rows.second = second;
+  first_side = first;
+  second_side = second;
+  pass.record = record;
+  pass.row = row;
+}
+
+// The next `count` rows that one side runs in alone, each merged with its record.
+template <class Op, class Slope, class Byte>
+[[gnu::noinline]] void fill_alone(RowPass<Op, Byte>& pass, const Slope& slope_in, typename Slope::Side& side_in,
+                                  std::int32_t count) {
+  const raster::Blitter<Op> b = pass.blitter;
+  const Slope slope = slope_in;
+  typename Slope::Side side = side_in;
+  Byte* record = pass.record;
+  std::int32_t row = pass.row;
+  const std::int32_t dir = pass.dir;
+  const std::int32_t base = pass.base;
+  const std::int32_t to_world = pass.to_world;
+  for (; count > 0; --count) {
+    std::int32_t lo;
+    std::int32_t hi;
+    slope.run_last(side, lo, hi);
+    merge_row(b, record, row, dir, base, to_world, lo, hi);
+  }
+  side_in = side;
+  pass.record = record;
+  pass.row = row;
 }
 
 // The rows of a parallelogram on the screen whose two long sides, n + 1 rows each, are
-// walked in the same row direction dir: `first` from row `start`, `second` from delta
-// rows on. Every row from `start` to the second side's last is written once, in the
-// walk's order: its record widened by the long sides' runs in the row and rewritten
-// plus `to_world`, and its span handed to the blitter. The records hold the short
-// sides' pixels already (columns relative to `base`); those lie in the rows where one
-// side runs alone and in the first and last rows the two share. Rows between the sides
-// (delta > n + 1) hold the short sides' pixels alone. One pass instead of a walk into
-// the table and a pass over it.
+// walked in the same row direction dir: `first` from the pass's row, `second` from
+// delta rows on. Every row from there to the second side's last is written once, in
+// the walk's order: its record widened by the long sides' runs in the row and
+// rewritten, and its span handed to the blitter. The records hold the short sides'
+// pixels already (columns relative to the pass's base); those lie in the rows where
+// one side runs alone and in the first and last rows the two share. Rows between the
+// sides (delta > n + 1) hold the short sides' pixels alone. One pass instead of a walk
+// into the table and a pass over it.
 template <class Op, class Slope, class Byte>
-[[gnu::noinline]] void fill_between(const Driver& d, Byte* records, std::int32_t first_row, const Slope& slope,
-                                    typename Slope::Side first, typename Slope::Side second, std::int32_t start,
-                                    std::int32_t delta, std::int32_t n, std::int32_t dir, std::int32_t base,
-                                    std::int32_t to_world) {
-  const raster::Blitter<Op> b(d);
-  std::int32_t row = start;
-  Byte* record = records + 4 * (start - first_row);
-  const std::int32_t record_step = 4 * dir;
-  // A row whose record may hold something already.
-  auto merge = [&](std::int32_t lo, std::int32_t hi) __attribute__((always_inline)) {
-    std::int16_t v[2];
-    std::memcpy(v, record, 4);
-    lo = min32(lo, v[0] + base);
-    hi = max32(hi, v[1] + base);
-    store_record(record, lo, hi, to_world);
-    b.row(row).span(lo, hi);
-    row += dir;
-    record += record_step;
+[[gnu::noinline]] void fill_between(RowPass<Op, Byte>& pass, const Slope& slope, typename Slope::Side first,
+                                    typename Slope::Side second, std::int32_t delta, std::int32_t n) {
+  auto merge = [&pass](std::int32_t lo, std::int32_t hi) __attribute__((always_inline)) {
+    merge_row(pass.blitter, pass.record, pass.row, pass.dir, pass.base, pass.to_world, lo, hi);
   };
   std::int32_t lo;
   std::int32_t hi;
   std::int32_t lo2;
   std::int32_t hi2;
-  const std::int32_t alone = min32(delta, n + 1);
-  for (std::int32_t i = 0; i < alone; ++i) {
-    slope.run_last(first, lo, hi);
-    merge(lo, hi);
-  }
+  fill_alone(pass, slope, first, min32(delta, n + 1));
   if (delta <= n + 1) {
     if (delta <= n) {
       // The rows both sides run in: the first and the last (the same when delta = n)
@@ -442,41 +466,27 @@ template <class Op, class Slope, class Byte>
       slope.run_last(first, lo, hi);
       slope.run_last(second, lo2, hi2);
       merge(min32(lo, lo2), max32(hi, hi2));
-      const std::int32_t inside = n - delta - 1;
-      if (inside > 0) {
-        InsideRows<Op, Slope, Byte> rows{b, slope, first, second, record, row, dir, inside, to_world};
-        fill_inside(rows);
-        first = rows.first;
-        second = rows.second;
-        row += inside * dir;
-        record += inside * record_step;
-      }
+      if (n - delta - 1 > 0) fill_inside(pass, slope, first, second, n - delta - 1);
       if (delta < n) {
         slope.run_last(first, lo, hi);
         slope.run_last(second, lo2, hi2);
         merge(min32(lo, lo2), max32(hi, hi2));
       }
     }
-    for (std::int32_t i = 0; i < delta; ++i) {
-      slope.run_last(second, lo, hi);
-      merge(lo, hi);
-    }
+    fill_alone(pass, slope, second, delta);
     return;
   }
   for (std::int32_t i = n + 1; i < delta; ++i) {
     std::int16_t v[2];
-    std::memcpy(v, record, 4);
+    std::memcpy(v, pass.record, 4);
     if (v[0] <= v[1]) {
-      merge(v[0] + base, v[1] + base);
+      merge(v[0] + pass.base, v[1] + pass.base);
     } else {
-      row += dir;
-      record += record_step;
+      pass.row += pass.dir;
+      pass.record += 4 * pass.dir;
     }
   }
-  for (std::int32_t i = 0; i <= n; ++i) {
-    slope.run_last(second, lo, hi);
-    merge(lo, hi);
-  }
+  fill_alone(pass, slope, second, n + 1);
 }
 
 // The rows of a parallelogram A, B, C, D in screen pixels (A-C and B-D parallel,
@@ -500,12 +510,12 @@ void fill_parallelogram(const Driver& d, Byte* records, std::int32_t first_row, 
   const std::int32_t dir = s1.row <= f1.row ? 1 : -1;
   auto run_sides = [&](const auto& slope) __attribute__((always_inline)) {
     const std::int32_t delta = (s2.row - s1.row) * dir;
+    const std::int32_t start = delta >= 0 ? s1.row : s2.row;
+    RowPass<Op, Byte> pass{raster::Blitter<Op>(d), records + 4 * (start - first_row), start, dir, base, to_world};
     if (delta >= 0) {
-      fill_between<Op>(d, records, first_row, slope, slope.side(s1, f1, adx, ady), slope.side(s2, f2, adx, ady),
-                       s1.row, delta, ady, dir, base, to_world);
+      fill_between(pass, slope, slope.side(s1, f1, adx, ady), slope.side(s2, f2, adx, ady), delta, ady);
     } else {
-      fill_between<Op>(d, records, first_row, slope, slope.side(s2, f2, adx, ady), slope.side(s1, f1, adx, ady),
-                       s2.row, -delta, ady, dir, base, to_world);
+      fill_between(pass, slope, slope.side(s2, f2, adx, ady), slope.side(s1, f1, adx, ady), -delta, ady);
     }
   };
   if (shallow) {
