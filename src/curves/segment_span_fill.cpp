@@ -318,6 +318,34 @@ struct ShallowSlope {
     run(s, lo, hi);
     hi = min32(hi, s.last);  // the last row's run ends at the side's end
   }
+
+  // A side past its first row in the form the inner rows walk it: the remainder held
+  // back a row, so that each row's run follows from the carry found at its start and
+  // the pixels after its first need no register of their own. The same runs.
+  struct Held {
+    std::int32_t end;
+    std::int32_t b;  // the remainder before the step that gave the row in hand its k
+    std::int32_t last;
+  };
+  [[gnu::always_inline]] Held hold(const Side& s) const {
+    return {s.end, s.b - rest + (s.k - whole_less_one) * straight, s.last};
+  }
+  [[gnu::always_inline]] Side release(const Held& h) const {
+    Side s{h.end, whole_less_one, h.b + rest, h.last};
+    if (s.b >= straight) {
+      s.b -= straight;
+      ++s.k;
+    }
+    return s;
+  }
+  [[gnu::always_inline]] void run_held(Held& h, std::int32_t& lo, std::int32_t& hi) const {
+    h.b += rest;
+    const std::int32_t carry = h.b >= straight ? 1 : 0;
+    if (carry != 0) h.b -= straight;
+    lo = h.end + 1;
+    h.end += whole_less_one + 1 + carry;
+    hi = h.end;
+  }
 };
 
 struct SteepSlope {
@@ -338,6 +366,11 @@ struct SteepSlope {
     if (s.walk.next()) s.column += step;
   }
   [[gnu::always_inline]] void run_last(Side& s, std::int32_t& lo, std::int32_t& hi) const { run(s, lo, hi); }
+
+  using Held = Side;
+  [[gnu::always_inline]] Held hold(const Side& s) const { return s; }
+  [[gnu::always_inline]] Side release(const Held& h) const { return h; }
+  [[gnu::always_inline]] void run_held(Held& h, std::int32_t& lo, std::int32_t& hi) const { run(h, lo, hi); }
 };
 
 // A record written as the screen columns lo to hi plus `to_world`, both words at once
@@ -379,30 +412,31 @@ template <class Op, class Byte>
   record += 4 * dir;
 }
 
-// The next `count` rows that both sides run in, with neither side's last row among them
-// and no short side's pixel: each row's record written afresh and its span drawn. Each
-// loop below is a function of its own, its state read into locals, so that it has the
-// registers to itself; the pass and the sides are left moved on past the rows.
-template <class Op, class Slope, class Byte>
+// The next `count` rows that both sides run in, with neither side's first or last row
+// among them and no short side's pixel: each row's record written afresh and its span
+// drawn. Each loop below is a function of its own, its state read into locals, so that
+// it has the registers to itself; the pass and the sides are left moved on past the
+// rows.
+template <std::int32_t kDir, class Op, class Slope, class Byte>
 [[gnu::noinline]] void fill_inside(RowPass<Op, Byte>& pass, const Slope& slope_in, typename Slope::Side& first_side,
                                    typename Slope::Side& second_side, std::int32_t count) {
   const raster::Blitter<Op> b = pass.blitter;
   const Slope slope = slope_in;
-  typename Slope::Side first = first_side;
-  typename Slope::Side second = second_side;
+  typename Slope::Held first = slope.hold(first_side);
+  typename Slope::Held second = slope.hold(second_side);
   Byte* record = pass.record;
   std::int32_t row = pass.row;
-  const std::int32_t dir = pass.dir;
+  constexpr std::int32_t dir = kDir;
   const std::int32_t to_world = pass.to_world;
-  const std::int32_t record_step = 4 * dir;
+  constexpr std::int32_t record_step = 4 * dir;
   Byte* const end = record + count * record_step;
   while (record != end) {
     std::int32_t lo;
     std::int32_t hi;
     std::int32_t lo2;
     std::int32_t hi2;
-    slope.run(first, lo, hi);
-    slope.run(second, lo2, hi2);
+    slope.run_held(first, lo, hi);
+    slope.run_held(second, lo2, hi2);
     lo = min32(lo, lo2);
     hi = max32(hi, hi2);
     store_record(record, lo, hi, to_world);
@@ -410,8 +444,8 @@ template <class Op, class Slope, class Byte>
     row += dir;
     record += record_step;
   }
-  first_side = first;
-  second_side = second;
+  first_side = slope.release(first);
+  second_side = slope.release(second);
   pass.record = record;
   pass.row = row;
 }
@@ -466,7 +500,11 @@ template <class Op, class Slope, class Byte>
       slope.run_last(first, lo, hi);
       slope.run_last(second, lo2, hi2);
       merge(min32(lo, lo2), max32(hi, hi2));
-      if (n - delta - 1 > 0) fill_inside(pass, slope, first, second, n - delta - 1);
+      if (n - delta - 1 > 0) {
+        // One loop for each row direction: its steps are constants.
+        if (pass.dir > 0) fill_inside<1>(pass, slope, first, second, n - delta - 1);
+        else fill_inside<-1>(pass, slope, first, second, n - delta - 1);
+      }
       if (delta < n) {
         slope.run_last(first, lo, hi);
         slope.run_last(second, lo2, hi2);
