@@ -7,6 +7,7 @@
 #include "curves/segment_span_fill.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include <doz/data/line_mode.h>
 #include "curves/arith.h"
@@ -396,6 +397,17 @@ struct RowPass {
   std::int32_t to_world;
 };
 
+// A row's span on the screen; under OR a narrow one as one word (Row::or_span).
+template <class Op>
+[[gnu::always_inline]] inline void draw_span(const raster::Blitter<Op>& b, std::int32_t row, std::int32_t lo,
+                                             std::int32_t hi) {
+  if constexpr (std::is_same_v<Op, raster::OrOp>) {
+    b.row(row).or_span(lo, hi);
+  } else {
+    b.row(row).span(lo, hi);
+  }
+}
+
 // A row whose record may hold a short side's pixels already: the record widened to lo
 // to hi and rewritten, the span drawn, the pass moved on a row.
 template <class Op, class Byte>
@@ -407,7 +419,7 @@ template <class Op, class Byte>
   lo = min32(lo, v[0] + base);
   hi = max32(hi, v[1] + base);
   store_record(record, lo, hi, to_world);
-  b.row(row).span(lo, hi);
+  draw_span(b, row, lo, hi);
   row += dir;
   record += 4 * dir;
 }
@@ -440,7 +452,7 @@ template <std::int32_t kDir, class Op, class Slope, class Byte>
     lo = min32(lo, lo2);
     hi = max32(hi, hi2);
     store_record(record, lo, hi, to_world);
-    b.row(row).span(lo, hi);
+    draw_span(b, row, lo, hi);
     row += dir;
     record += record_step;
   }

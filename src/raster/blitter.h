@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include <doz/data/driver.h>
@@ -30,6 +31,14 @@ class Row {
   // 0 <= x1 <= x2 <= 719.
   [[gnu::always_inline]] void span(std::int32_t x1, std::int32_t x2) const {
     fill_span<Op>(start_, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(x2));
+  }
+  // Under OR, the same pixels as span: a span within 8 bytes from its first byte as
+  // one word read and written (or_span_in_word: the word's bytes beyond the span are
+  // written back unchanged), others as span does.
+  [[gnu::always_inline]] void or_span(std::int32_t x1, std::int32_t x2) const {
+    static_assert(std::is_same_v<Op, OrOp>);
+    if (or_span_in_word(start_, static_cast<std::uint32_t>(x1), static_cast<std::uint32_t>(x2))) return;
+    span(x1, x2);
   }
   // A row mask: the runs of set bits of `bits` (not 0), bit 63 at column `left` and each
   // lower bit one column on, each run as one span; every set bit's column lies on the

@@ -153,5 +153,24 @@ TEST(PlainForms, GeneralSegmentsOnTheScreenDrawTheSame) {
   }
 }
 
+// The same fill where its rows reach the screen's edges: spans ending in a row's last
+// byte, on the last row (whose next bytes are the bank's undisplayed tail) and on the
+// first, in both write modes.
+TEST(PlainForms, GeneralSegmentsAtTheScreensEdgesDrawTheSame) {
+  const char* const segments[] = {
+      "thick_segment 650 320 712 343 9 1",  // to the bottom-right corner
+      "thick_segment 600 300 716 345 5 2",  "thick_segment 8 340 60 300 9 1",  // bottom-left
+      "thick_segment 700 6 640 40 9 1",     // top-right
+      "thick_segment 5 4 90 30 7 2",        "thick_segment 680 200 713 330 11 1",
+  };
+  for (const char* mode : {"set_or_mode", "set_xor_mode"}) {
+    for (const char* segment : segments) {
+      const std::string s = std::string("open_graphics _ 1 _\nset_clip_window 0 0 719 347\nset_screen_offset 0 0\n") +
+                            mode + "\nsave_rect 0 0 719 15\n" + segment + "\nrestore_rect\n" + segment + "\n";
+      expect_same(std::string(mode) + ": " + segment, s);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace doz::testing
