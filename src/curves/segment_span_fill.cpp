@@ -136,6 +136,17 @@ void meet_disc(const Driver& d, SpanTable& t, std::int32_t base, state::Point ce
   return true;
 }
 
+// A row's span on the screen; under OR a narrow one as one word (Row::or_span).
+template <class Op>
+[[gnu::always_inline]] inline void draw_span(const raster::Blitter<Op>& b, std::int32_t row, std::int32_t lo,
+                                             std::int32_t hi) {
+  if constexpr (std::is_same_v<Op, raster::OrOp>) {
+    b.row(row).or_span(lo, hi);
+  } else {
+    b.row(row).span(lo, hi);
+  }
+}
+
 // Records first to last of the table, their columns relative to `base`: each record
 // with something recorded is rewritten as its values plus `rebase` (world x at zoom 1),
 // and each on the screen, cut to the screen's columns, handed to span(left, right,
@@ -183,7 +194,7 @@ void draw_rows(const Driver& d, Byte* records, std::int32_t first_row, std::int3
     std::int32_t l;
     std::int32_t r;
     if (!screen_columns(left, right, base, l, r)) continue;
-    b.row(row).span(l, r);
+    draw_span(b, row, l, r);
   }
 }
 
@@ -396,17 +407,6 @@ struct RowPass {
   std::int32_t base;
   std::int32_t to_world;
 };
-
-// A row's span on the screen; under OR a narrow one as one word (Row::or_span).
-template <class Op>
-[[gnu::always_inline]] inline void draw_span(const raster::Blitter<Op>& b, std::int32_t row, std::int32_t lo,
-                                             std::int32_t hi) {
-  if constexpr (std::is_same_v<Op, raster::OrOp>) {
-    b.row(row).or_span(lo, hi);
-  } else {
-    b.row(row).span(lo, hi);
-  }
-}
 
 // A row whose record may hold a short side's pixels already: the record widened to lo
 // to hi and rewritten, the span drawn, the pass moved on a row.
