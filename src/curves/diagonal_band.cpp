@@ -268,7 +268,7 @@ class RowMasks {
       flips ^= changes_[y];
       std::uint64_t m = flips;
       if (m == 0) continue;
-      b.row(y).runs(left, m);
+      b.row(y).bits(left, m);
     }
   }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include <doz/data/driver.h>
@@ -17,6 +18,20 @@
 #include "raster/span_fill.h"
 
 namespace doz::raster {
+
+// Host only. Eight display bytes from `p` combined under Op with the top-first bits of
+// `mask`: bit 63 is the first byte's first column.
+template <class Op, class Byte>
+[[gnu::always_inline]] inline void combine_word(Byte* p, std::uint64_t mask) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word's first byte is its lowest");
+  const std::uint64_t m = __builtin_bswap64(mask);
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  if constexpr (std::is_same_v<Op, OrOp>) w |= m;
+  else if constexpr (std::is_same_v<Op, XorOp>) w ^= m;
+  else w &= ~m;
+  std::memcpy(p, &w, 8);
+}
 
 // One pixel row of the display, looked up once: pixels and spans of that row.
 template <class Op>
@@ -48,6 +63,46 @@ class Row {
       span(static_cast<std::int16_t>(left + a), static_cast<std::int16_t>(left + a + n - 1));
       bits = a + n >= 64 ? 0 : bits & (~std::uint64_t{0} >> (a + n));
     }
+  }
+
+  // Host only. Up to 64 pixels as the set bits of `bits` (not 0), bit 63 at column
+  // `left` (any column) and each lower bit one column on, every set bit's column on the
+  // screen: the eight display bytes from the first set bit's byte combined with the
+  // bits at once as one 64-bit word (its bytes without set bits written back as they
+  // were), and a ninth byte where the bits reach past them. Near the row's end, where
+  // those bytes would pass the row's 90, the runs one by one.
+  [[gnu::always_inline]] void bits(std::int32_t left, std::uint64_t bits) const {
+    const int skip = __builtin_clzll(bits);  // the columns before the first set bit
+    const std::int32_t first = left + skip;
+    const auto byte = static_cast<std::uint32_t>(first) >> 3;
+    if (byte > kRowBytes - 9u) {
+      runs(left, bits);
+      return;
+    }
+    // Bit 63 now at the byte's first column.
+    const std::uint64_t aligned = bits << skip;
+    const unsigned shift = static_cast<unsigned>(first) & 7u;
+    combine_word<Op>(start_ + byte, aligned >> shift);
+    const std::uint64_t spill = shift == 0 ? 0 : aligned << (64 - shift);
+    if (spill != 0) Op::apply(start_[byte + 8], static_cast<std::uint8_t>(spill >> 56));
+  }
+
+  // Host only. Columns x1 to x2 (0 <= x1 <= x2 <= 719) as one word where they fit one:
+  // the span's bytes and those after it up to eight from its first byte, the others
+  // written back as they were. Otherwise span's bytes.
+  [[gnu::always_inline]] void short_span(std::int32_t x1, std::int32_t x2) const {
+    const auto byte = static_cast<std::uint32_t>(x1) >> 3;
+    const auto reach = static_cast<std::uint32_t>(x2) - (byte << 3);  // from the byte's first column
+    if (reach > 63 || byte > kRowBytes - 8u) {
+      span(x1, x2);
+      return;
+    }
+    combine_word<Op>(start_ + byte, span_word(static_cast<unsigned>(x1) & 7u, reach));
+  }
+
+  // The top-first bit mask of columns `from` to `to` (0 <= from <= to <= 63) of a word.
+  [[gnu::always_inline]] static std::uint64_t span_word(unsigned from, unsigned to) {
+    return (~std::uint64_t{0} >> from) & ~(~std::uint64_t{0} >> to >> 1);
   }
 
  private:
