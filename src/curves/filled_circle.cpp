@@ -58,7 +58,7 @@ void disc_on_screen(const Driver& d, std::int32_t column, std::int32_t row, std:
   std::int32_t lp = 0;
   std::int32_t lq = 0;
   for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
-    b.row_pair(column, row, p, q);
+    b.row_pair_words(column, row, p, q);
     lp = p;
     lq = q;
   });

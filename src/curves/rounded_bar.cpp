@@ -98,6 +98,22 @@ template <class Op>
       column - rp < left || column + rp > right || bottom - top < rp)
     return false;
   const raster::Blitter<Op> b(d);
+  // A column up to 64 pixels wide from its first byte's first column: every row's
+  // span as one word, looked up once; the discs' spans, narrower, likewise.
+  const auto byte = static_cast<std::uint32_t>(left) >> 3;
+  const std::uint32_t reach = static_cast<std::uint32_t>(right) - (byte << 3);
+  if (reach <= 63 && byte <= raster::kRowBytes - 8u) {
+    const std::uint64_t mask = raster::Row<Op>::span_word(static_cast<std::uint32_t>(left) & 7u, reach);
+    for (std::int32_t at = top; at <= bottom; ++at) b.row(at).word(byte, mask);
+    for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+      if (p == 0) return;
+      const std::uint64_t disc = raster::Row<Op>::span_word(static_cast<std::uint32_t>(column - q) - (byte << 3),
+                                                            static_cast<std::uint32_t>(column + q) - (byte << 3));
+      b.row(top - p).word(byte, disc);
+      b.row(bottom + p).word(byte, disc);
+    });
+    return true;
+  }
   for (std::int32_t at = top; at <= bottom; ++at) b.row(at).span(left, right);
   for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
     if (p == 0) return;

@@ -100,6 +100,10 @@ class Row {
     combine_word<Op>(start_ + byte, span_word(static_cast<unsigned>(x1) & 7u, reach));
   }
 
+  // Host only. The eight bytes from byte `byte` of the row (byte <= 82) combined with
+  // the top-first bits of `mask`: bit 63 is the byte's first column.
+  [[gnu::always_inline]] void word(std::uint32_t byte, std::uint64_t mask) const { combine_word<Op>(start_ + byte, mask); }
+
   // The top-first bit mask of columns `from` to `to` (0 <= from <= to <= 63) of a word.
   [[gnu::always_inline]] static std::uint64_t span_word(unsigned from, unsigned to) {
     return (~std::uint64_t{0} >> from) & ~(~std::uint64_t{0} >> to >> 1);
@@ -364,6 +368,22 @@ class Blitter {
     }
     Op::apply(below[last], right_mask);
     Op::apply(above[last], right_mask);
+  }
+
+  // Host only. row_pair with each span one 64-bit word where it fits one (the span
+  // within 64 columns of its first byte's first column, that byte at most the row's
+  // 83rd): both rows get the same word.
+  [[gnu::always_inline]] void row_pair_words(std::int32_t column, std::int32_t row, std::int32_t p, std::int32_t q) const {
+    const auto left = static_cast<std::uint32_t>(column - q);
+    const std::uint32_t byte = left >> 3;
+    const std::uint32_t reach = static_cast<std::uint32_t>(column + q) - (byte << 3);
+    if (reach > 63 || byte > kRowBytes - 8u) {
+      row_pair(column, row, p, q);
+      return;
+    }
+    const std::uint64_t mask = Row<Op>::span_word(left & 7u, reach);
+    combine_word<Op>(fb_ + RowTable[static_cast<std::uint32_t>(row + p)] + byte, mask);
+    combine_word<Op>(fb_ + RowTable[static_cast<std::uint32_t>(row - p)] + byte, mask);
   }
 
   // A column of bytes climbing up from row `bottom`: byte k of `bytes` (0 <= k < count)
