@@ -76,6 +76,21 @@ template <class Op>
   if (from <= to) b.row(row).span(from, to);
 }
 
+// Rows first to last of columns from to to (from <= to, all on the screen): one word a
+// row, looked up once, where the columns fit one.
+template <class Op>
+[[gnu::always_inline]] inline void column_rows(const raster::Blitter<Op>& b, std::int32_t first, std::int32_t last,
+                                               std::int32_t from, std::int32_t to) {
+  const auto byte = static_cast<std::uint32_t>(from) >> 3;
+  const std::uint32_t reach = static_cast<std::uint32_t>(to) - (byte << 3);
+  if (reach <= 63 && byte <= raster::kRowBytes - 8u) {
+    const std::uint64_t mask = raster::Row<Op>::span_word(static_cast<std::uint32_t>(from) & 7u, reach);
+    for (std::int32_t at = first; at <= last; ++at) b.row(at).word(byte, mask);
+    return;
+  }
+  for (std::int32_t at = first; at <= last; ++at) b.row(at).span(from, to);
+}
+
 // The bar at zoom 1 where the window or the screen cuts it: the same rows as the bar on
 // the screen, each span cut to the window's pixels on the screen, which is where
 // fill_rect and the discs cut theirs.
@@ -114,8 +129,7 @@ template <class Op>
   const raster::Blitter<Op> b(d);
   const std::int32_t first = max32(top, box.top), last = min32(bottom, box.bottom);
   const std::int32_t from = max32(column - h, box.left), to = min32(column + h, box.right);
-  if (from <= to)
-    for (std::int32_t at = first; at <= last; ++at) b.row(at).span(from, to);
+  if (from <= to) column_rows(b, first, last, from, to);
   for_each_row_pair(h, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
     if (p == 0) return;
     cut_span(b, box, top - p, column - q, column + q);
