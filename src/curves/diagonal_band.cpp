@@ -246,6 +246,14 @@ class RowMasks {
     if (static_cast<std::uint32_t>(p) > 63) return false;
     return run(p, min32(row_a, row_b), max32(row_a, row_b));
   }
+  // add_along for a line whose rows have not been covered, with its ends' columns and
+  // rows checked against the addressable screen as add checks them.
+  [[gnu::always_inline]] bool add_along_checked(std::int32_t column_a, std::int32_t row_a, std::int32_t column_b,
+                                                std::int32_t row_b) {
+    if (!lines::ends_addressable(wrap16(column_a), wrap16(row_a), wrap16(column_b), wrap16(row_b))) return false;
+    cover(min32(row_a, row_b), max32(row_a, row_b));
+    return add_along(column_a, row_a, row_b);
+  }
   // Rows a to b in use before any line is added along them.
   void cover_rows(std::int32_t a, std::int32_t b) { cover(a, b); }
 
@@ -481,6 +489,36 @@ template <bool kXor>
   return fits;
 }
 
+// At zoom 1 with the band crossing the window's edge and no coordinate wrapping around:
+// each line a diagonal along the band, cut to the window by its step range and moved by
+// the screen offset less the window's corner, one run in the masks. False, with nothing
+// drawn, where a line is not such a diagonal or its ends are not on the addressable
+// screen, or the masks cannot hold it.
+template <bool kXor>
+[[maybe_unused]] bool band_cut_at_zoom_one(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                           std::int16_t y2, std::int32_t ox, std::int32_t oy, std::int32_t slope,
+                                           std::int32_t centre) {
+  const state::ClipWindow& w = d.state.window;
+  const std::int32_t dx = d.state.offset.x - w.xmin;
+  const std::int32_t dy = d.state.offset.y - w.ymin;
+  RowMasks<kXor> masks(slope, centre);
+  bool fits = true;
+  for_each_band_line(x1, y1, x2, y2, ox, oy,
+                     [&](int, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by)
+                         __attribute__((always_inline)) {
+                           if (!fits) return;
+                           if (bx - ax != slope * (by - ay)) {
+                             fits = false;
+                             return;
+                           }
+                           Point p, q;
+                           if (!clip_diagonal(w, ax, ay, bx, by, p, q)) return;
+                           fits = masks.add_along_checked(p.x + dx, p.y + dy, q.x + dx, q.y + dy);
+                         });
+  if (fits) masks.write(d);
+  return fits;
+}
+
 // The band gathered into row masks and written as spans, each line clipped and mapped
 // as line would. False, with nothing drawn, when a line reaches off the screen or the
 // band is wider than the masks.
@@ -518,6 +556,8 @@ template <bool kXor>
   const bool unwrapped = abs32(x2 - x1) == abs32(y2 - y1) &&
                          min32(x1, x2) - abs32(ox) - 1 >= -32768 && max32(x1, x2) + abs32(ox) + 1 <= 32767 &&
                          min32(y1, y2) - abs32(oy) - 1 >= -32768 && max32(y1, y2) + abs32(oy) + 1 <= 32767;
+  if (z == 1 && !inside && unwrapped && !skip_repeats)
+    return band_cut_at_zoom_one<kXor>(d, x1, y1, x2, y2, ox, oy, slope, centre);
   // Stepping the coordinates needs the mapping to be the exact quotient: a table built
   // for this factor, and the band (inside the window) or else the whole window within
   // the part of the table that set_zoom built.
