@@ -66,14 +66,17 @@ struct ScreenBox {
 // 16 bits.
 [[maybe_unused]] bool within16(std::int32_t least, std::int32_t most) { return least >= -0x8000 && most <= 0x7FFF; }
 
-// The span of columns a to b in row `row` cut to the box.
-template <class Op>
+// The span of columns a to b in row `row` cut to the box; kShort: as one word where it
+// fits one (a disc's span beside the column).
+template <class Op, bool kShort = false>
 [[gnu::always_inline]] inline void cut_span(const raster::Blitter<Op>& b, const ScreenBox& box, std::int32_t row,
                                             std::int32_t from, std::int32_t to) {
   if (row < box.top || row > box.bottom) return;
   from = max32(from, box.left);
   to = min32(to, box.right);
-  if (from <= to) b.row(row).span(from, to);
+  if (from > to) return;
+  if constexpr (kShort) b.row(row).short_span(from, to);
+  else b.row(row).span(from, to);
 }
 
 // Rows first to last of columns from to to (from <= to, all on the screen): one word a
@@ -132,8 +135,8 @@ template <class Op>
   if (from <= to) column_rows(b, first, last, from, to);
   for_each_row_pair(h, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
     if (p == 0) return;
-    cut_span(b, box, top - p, column - q, column + q);
-    cut_span(b, box, bottom + p, column - q, column + q);
+    cut_span<Op, true>(b, box, top - p, column - q, column + q);
+    cut_span<Op, true>(b, box, bottom + p, column - q, column + q);
   });
   return true;
 }
@@ -141,6 +144,8 @@ template <class Op>
 // The bar under the combining step Op (OrOp alone: see rounded_bar.h).
 template <class Op>
 [[maybe_unused]] bool bar_with(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y, std::int32_t h) {
+  // At zoom 1 the cut form needs neither the discs' places nor the body's screen box.
+  if (d.state.zoom == 1) return bar_cut<Op>(d, x1, x2, y, h);
   ScreenBox body;
   if (!body_on_screen(d, min32(x1, x2), y - h, max32(x1, x2), y + h, body)) return bar_cut<Op>(d, x1, x2, y, h);
   const std::int32_t left = body.left, right = body.right, top = body.top, bottom = body.bottom;
