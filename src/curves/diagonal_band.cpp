@@ -157,6 +157,61 @@ void stepped_band_lines(const Driver& d, std::int32_t span, std::int16_t x1, std
   line(0, x1, y1, x2, y2, segment_of(x1m.now, y1m.now, x2m.now, y2m.now));
 }
 
+// The most offset steps held_band_lines holds the coordinates of.
+constexpr std::int32_t kMostHeldSteps = 128;
+
+// stepped_band_lines for a band wholly inside the window, each line handed on as
+// mapped: each of the eight coordinates stepped through all offsets first, into a list
+// of its pixels, and the lines then taken from the lists, which keeps the loop that
+// hands them on free of the stepping. The same lines in the same order. False, with
+// nothing handed on, for a band of more than kMostHeldSteps steps.
+template <class Sink>
+bool held_band_lines(const Driver& d, std::int32_t span, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                     std::int16_t y2, std::int32_t ox, std::int32_t oy, Sink sink) {
+  // The loop of stepped_band_lines runs until v, stepping from oy, is 0, and once for
+  // an oy of 0 (whose steps then are 0).
+  const std::int32_t steps = oy == 0 ? 1 : abs32(oy);
+  if (steps > kMostHeldSteps) return false;
+  const std::int32_t z = state::zoom_divisor(d);
+  const state::ClipWindow& w = d.state.window;
+  const state::Point o = d.state.offset;
+  const std::int32_t sx = -sign_of(ox);
+  const std::int32_t sy = -sign_of(oy);
+  const platform::Memory& memory = d.pc->memory();
+  const std::uint32_t table = std::uint32_t{d.state.zoom_table} << 4;
+  enum { kX1m, kX2m, kX1p, kX2p, kY1m, kY2m, kY1p, kY2p, kTracks };
+  std::int16_t at[kTracks][kMostHeldSteps + 1];
+  // The coordinate at offset step k is at[track][k], k = 0 to steps.
+  auto fill = [&](std::int16_t* pixels, std::int32_t offset, std::int32_t screen, std::int32_t dir) {
+    const std::int32_t q = offset >= 0 && offset < span
+                               ? std::int32_t{memory.read16(table + 2 * static_cast<std::uint32_t>(offset))}
+                               : floor_div(offset, z);
+    SteppedCoordinate c{q + screen, offset - q * z};
+    pixels[0] = wrap16(c.pixel);
+#pragma GCC unroll 1
+    for (std::int32_t k = 1; k <= steps; ++k) {
+      c.step(dir, z);
+      pixels[k] = wrap16(c.pixel);
+    }
+  };
+  fill(at[kX1m], x1 - ox - w.xmin, o.x, -sx);
+  fill(at[kX2m], x2 - ox - w.xmin, o.x, -sx);
+  fill(at[kX1p], x1 + ox - w.xmin, o.x, sx);
+  fill(at[kX2p], x2 + ox - w.xmin, o.x, sx);
+  fill(at[kY1m], y1 - oy - w.ymin, o.y, -sy);
+  fill(at[kY2m], y2 - oy - w.ymin, o.y, -sy);
+  fill(at[kY1p], y1 + oy - w.ymin, o.y, sy);
+  fill(at[kY2p], y2 + oy - w.ymin, o.y, sy);
+  for (std::int32_t k = 0; k < steps; ++k) {
+    sink(0, ScreenSegment{at[kX1m][k], at[kY1m][k + 1], at[kX2m][k + 1], at[kY2m][k]});
+    sink(0, ScreenSegment{at[kX1m][k], at[kY1m][k], at[kX2m][k], at[kY2m][k]});
+    sink(1, ScreenSegment{at[kX1p][k + 1], at[kY1p][k], at[kX2p][k], at[kY2p][k + 1]});
+    sink(1, ScreenSegment{at[kX1p][k], at[kY1p][k], at[kX2p][k], at[kY2p][k]});
+  }
+  sink(0, ScreenSegment{at[kX1m][steps], at[kY1m][steps], at[kX2m][steps], at[kY2m][steps]});
+  return true;
+}
+
 // The part of the world diagonal a-b (|bx - ax| = |by - ay|, no coordinate beyond 16
 // bits) inside the window: the range of steps from a whose points lie on or within all
 // four edges. clip_line's crossings are exact on such a line, so it finds the same two
@@ -569,8 +624,12 @@ template <bool kXor>
                                      max32(y1, y2) + abs32(oy) + 1 - w.ymin < span
                                : unwrapped && w.xmax - w.xmin < span && w.ymax - w.ymin < span);
   auto band_lines = [&](auto sink) {
-    if (stepped) stepped_band_lines(d, span, x1, y1, x2, y2, ox, oy, SteppedLine<decltype(sink)>{d, inside, sink});
-    else for_each_band_line(x1, y1, x2, y2, ox, oy, WorldLine<decltype(sink)>{d, inside, unwrapped, sink});
+    if (stepped) {
+      if (inside && held_band_lines(d, span, x1, y1, x2, y2, ox, oy, sink)) return;
+      stepped_band_lines(d, span, x1, y1, x2, y2, ox, oy, SteppedLine<decltype(sink)>{d, inside, sink});
+    } else {
+      for_each_band_line(x1, y1, x2, y2, ox, oy, WorldLine<decltype(sink)>{d, inside, unwrapped, sink});
+    }
   };
   return draw_through_masks<kXor>(d, slope, centre, skip_repeats, band_lines);
 }
