@@ -181,11 +181,21 @@ bool held_band_lines(const Driver& d, std::int32_t span, std::int16_t x1, std::i
   const std::uint32_t table = std::uint32_t{d.state.zoom_table} << 4;
   enum { kX1m, kX2m, kX1p, kX2p, kY1m, kY2m, kY1p, kY2p, kTracks };
   std::int16_t at[kTracks][kMostHeldSteps + 1];
-  // The coordinate at offset step k is at[track][k], k = 0 to steps.
+  // The coordinate at offset step k is at[track][k], k = 0 to steps. Every offset the
+  // band's lines take lies in the window and below `span`, where the table holds the
+  // quotients: read from it straight where it lies below the memory's end, else stepped.
+  const bool readable = table + 2 * static_cast<std::uint32_t>(span) <= platform::kMemorySize;
+  const std::uint8_t* const quotients = memory.data() + table;
   auto fill = [&](std::int16_t* pixels, std::int32_t offset, std::int32_t screen, std::int32_t dir) {
-    const std::int32_t q = offset >= 0 && offset < span
-                               ? std::int32_t{memory.read16(table + 2 * static_cast<std::uint32_t>(offset))}
-                               : floor_div(offset, z);
+    if (readable) {
+#pragma GCC unroll 1
+      for (std::int32_t k = 0; k <= steps; ++k, offset += dir) {
+        const std::uint8_t* q = quotients + 2 * offset;
+        pixels[k] = wrap16((q[0] | q[1] << 8) + screen);
+      }
+      return;
+    }
+    const std::int32_t q = memory.read16(table + 2 * static_cast<std::uint32_t>(offset));
     SteppedCoordinate c{q + screen, offset - q * z};
     pixels[0] = wrap16(c.pixel);
 #pragma GCC unroll 1
