@@ -161,18 +161,17 @@ void stepped_band_lines(const Driver& d, std::int32_t span, std::int16_t x1, std
 constexpr std::int32_t kMostHeldSteps = 128;
 
 // stepped_band_lines for a band wholly inside the window, each line handed on as
-// mapped: each of the eight coordinates stepped through all offsets first, into a list
-// of its pixels, and the lines then taken from the lists, which keeps the loop that
-// hands them on free of the stepping. The same lines in the same order. False, with
-// nothing handed on, for a band of more than kMostHeldSteps steps.
+// mapped: each of the eight coordinates read for all offsets first, into a list of its
+// pixels, and the lines then taken from the lists, which keeps the loop that hands
+// them on free of the stepping. The same lines in the same order. False, with nothing
+// handed on, for a band of more than kMostHeldSteps steps.
 template <class Sink>
-bool held_band_lines(const Driver& d, std::int32_t span, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+bool held_band_lines(const Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                      std::int16_t y2, std::int32_t ox, std::int32_t oy, Sink sink) {
   // The loop of stepped_band_lines runs until v, stepping from oy, is 0, and once for
   // an oy of 0 (whose steps then are 0).
   const std::int32_t steps = oy == 0 ? 1 : abs32(oy);
   if (steps > kMostHeldSteps) return false;
-  const std::int32_t z = state::zoom_divisor(d);
   const state::ClipWindow& w = d.state.window;
   const state::Point o = d.state.offset;
   const std::int32_t sx = -sign_of(ox);
@@ -183,26 +182,12 @@ bool held_band_lines(const Driver& d, std::int32_t span, std::int16_t x1, std::i
   std::int16_t at[kTracks][kMostHeldSteps + 1];
   // The coordinate at offset step k is at[track][k], k = 0 to steps. Every offset the
   // band's lines take lies in the window and below `span`, where the table holds the
-  // quotients: read from it straight where it lies below the memory's end, else stepped.
-  const bool readable = table + 2 * static_cast<std::uint32_t>(span) <= platform::kMemorySize;
-  const std::uint8_t* const quotients = memory.data() + table;
+  // quotients (the band's `stepped` conditions): each read from it.
   auto fill = [&](std::int16_t* pixels, std::int32_t offset, std::int32_t screen, std::int32_t dir) {
-    if (readable) {
+    std::uint32_t at_offset = table + 2 * static_cast<std::uint32_t>(offset);
+    const auto stride = static_cast<std::uint32_t>(2 * dir);
 #pragma GCC unroll 1
-      for (std::int32_t k = 0; k <= steps; ++k, offset += dir) {
-        const std::uint8_t* q = quotients + 2 * offset;
-        pixels[k] = wrap16((q[0] | q[1] << 8) + screen);
-      }
-      return;
-    }
-    const std::int32_t q = memory.read16(table + 2 * static_cast<std::uint32_t>(offset));
-    SteppedCoordinate c{q + screen, offset - q * z};
-    pixels[0] = wrap16(c.pixel);
-#pragma GCC unroll 1
-    for (std::int32_t k = 1; k <= steps; ++k) {
-      c.step(dir, z);
-      pixels[k] = wrap16(c.pixel);
-    }
+    for (std::int32_t k = 0; k <= steps; ++k, at_offset += stride) pixels[k] = wrap16(memory.read16(at_offset) + screen);
   };
   fill(at[kX1m], x1 - ox - w.xmin, o.x, -sx);
   fill(at[kX2m], x2 - ox - w.xmin, o.x, -sx);
@@ -635,7 +620,7 @@ template <bool kXor>
                                : unwrapped && w.xmax - w.xmin < span && w.ymax - w.ymin < span);
   auto band_lines = [&](auto sink) {
     if (stepped) {
-      if (inside && held_band_lines(d, span, x1, y1, x2, y2, ox, oy, sink)) return;
+      if (inside && held_band_lines(d, x1, y1, x2, y2, ox, oy, sink)) return;
       stepped_band_lines(d, span, x1, y1, x2, y2, ox, oy, SteppedLine<decltype(sink)>{d, inside, sink});
     } else {
       for_each_band_line(x1, y1, x2, y2, ox, oy, WorldLine<decltype(sink)>{d, inside, unwrapped, sink});
