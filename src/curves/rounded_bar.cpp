@@ -109,7 +109,15 @@ template <class Op>
   // Nothing of it in the box: nothing to draw.
   if (right + h < box.left || left - h > box.right || row + h < box.top || row - h > box.bottom) return true;
   const raster::Blitter<Op> b(d);
-  // At zoom 1 the discs' radius is h: their rows are the body's.
+  // At zoom 1 the discs' radius is h: their rows are the body's. Wholly in the box,
+  // no span needs cutting.
+  if (left - h >= box.left && right + h <= box.right && row - h >= box.top && row + h <= box.bottom) {
+    for_each_row_pair(h, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+      b.row(row + p).span(left - q, right + q);
+      b.row(row - p).span(left - q, right + q);
+    });
+    return true;
+  }
   for_each_row_pair(h, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
     cut_span(b, box, row + p, left - q, right + q);
     cut_span(b, box, row - p, left - q, right + q);
@@ -130,6 +138,15 @@ template <class Op>
   const std::int32_t column = x - w.xmin + o.x, top = lo - w.ymin + o.y, bottom = hi - w.ymin + o.y;
   if (column + h < box.left || column - h > box.right || bottom + h < box.top || top - h > box.bottom) return true;
   const raster::Blitter<Op> b(d);
+  if (column - h >= box.left && column + h <= box.right && top - h >= box.top && bottom + h <= box.bottom) {
+    column_rows(b, top, bottom, column - h, column + h);
+    for_each_row_pair(h, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+      if (p == 0) return;
+      b.row(top - p).short_span(column - q, column + q);
+      b.row(bottom + p).short_span(column - q, column + q);
+    });
+    return true;
+  }
   const std::int32_t first = max32(top, box.top), last = min32(bottom, box.bottom);
   const std::int32_t from = max32(column - h, box.left), to = min32(column + h, box.right);
   if (from <= to) column_rows(b, first, last, from, to);
@@ -177,6 +194,7 @@ template <class Op>
 // The column under the combining step Op (OrOp alone: see rounded_bar.h).
 template <class Op>
 [[maybe_unused]] bool column_with(Driver& d, std::int16_t x, std::int16_t y1, std::int16_t y2, std::int32_t h) {
+  if (d.state.zoom == 1) return column_cut<Op>(d, x, y1, y2, h);
   ScreenBox body;
   if (!body_on_screen(d, x - h, min32(y1, y2), x + h, max32(y1, y2), body)) return column_cut<Op>(d, x, y1, y2, h);
   const std::int32_t left = body.left, right = body.right, top = body.top, bottom = body.bottom;
