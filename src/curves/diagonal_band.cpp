@@ -1,6 +1,7 @@
 // The band of a filled diagonal thick segment: per step the offset copies and the lines
 // between them, in to the segment itself. On the host a band whose lines stay on the
-// screen is gathered into one bit mask per screen row and written as spans.
+// screen is gathered into one bit mask per screen row and written row by row, each
+// row's mask as one 64-bit word where it fits.
 #include "curves/diagonal_band.h"
 
 #include <type_traits>

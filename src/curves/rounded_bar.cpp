@@ -1,7 +1,9 @@
 // The rounded bar in OR mode: the discs' row pairs written as the body's span widened
 // by q on both sides, then the body's rows beyond the discs; the rounded column: the
-// body's rows, then the discs' rows beyond its ends. Called by thick_segment_odd for
-// horizontal and vertical segments with rounded ends, on the host only.
+// body's rows, then the discs' rows beyond its ends. At zoom 1 both also where the
+// window or the screen cuts them, each span cut to the window's pixels on the screen.
+// Called by thick_segment_odd for horizontal and vertical segments with rounded ends,
+// on the host only.
 #include "curves/rounded_bar.h"
 
 #include <doz/platform/display.h>
