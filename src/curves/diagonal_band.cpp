@@ -1,6 +1,7 @@
 // The band of a filled diagonal thick segment: per step the offset copies and the lines
 // between them, in to the segment itself. On the host a band whose lines stay on the
-// screen is gathered into one bit mask per screen row and written as spans.
+// screen is gathered into one bit mask per screen row and written row by row, each
+// row's mask as one 64-bit word where it fits.
 #include "curves/diagonal_band.h"
 
 #include <type_traits>
@@ -157,6 +158,56 @@ void stepped_band_lines(const Driver& d, std::int32_t span, std::int16_t x1, std
   line(0, x1, y1, x2, y2, segment_of(x1m.now, y1m.now, x2m.now, y2m.now));
 }
 
+// The most offset steps held_band_lines holds the coordinates of.
+constexpr std::int32_t kMostHeldSteps = 128;
+
+// stepped_band_lines for a band wholly inside the window, each line handed on as
+// mapped: each of the eight coordinates read for all offsets first, into a list of its
+// pixels, and the lines then taken from the lists, which keeps the loop that hands
+// them on free of the stepping. The same lines in the same order. False, with nothing
+// handed on, for a band of more than kMostHeldSteps steps.
+template <class Sink>
+bool held_band_lines(const Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                     std::int16_t y2, std::int32_t ox, std::int32_t oy, Sink sink) {
+  // The loop of stepped_band_lines runs until v, stepping from oy, is 0, and once for
+  // an oy of 0 (whose steps then are 0).
+  const std::int32_t steps = oy == 0 ? 1 : abs32(oy);
+  if (steps > kMostHeldSteps) return false;
+  const state::ClipWindow& w = d.state.window;
+  const state::Point o = d.state.offset;
+  const std::int32_t sx = -sign_of(ox);
+  const std::int32_t sy = -sign_of(oy);
+  const platform::Memory& memory = d.pc->memory();
+  const std::uint32_t table = std::uint32_t{d.state.zoom_table} << 4;
+  enum { kX1m, kX2m, kX1p, kX2p, kY1m, kY2m, kY1p, kY2p, kTracks };
+  std::int16_t at[kTracks][kMostHeldSteps + 1];
+  // The coordinate at offset step k is at[track][k], k = 0 to steps. Every offset the
+  // band's lines take lies in the window and below `span`, where the table holds the
+  // quotients (the band's `stepped` conditions): each read from it.
+  auto fill = [&](std::int16_t* pixels, std::int32_t offset, std::int32_t screen, std::int32_t dir) {
+    std::uint32_t at_offset = table + 2 * static_cast<std::uint32_t>(offset);
+    const auto stride = static_cast<std::uint32_t>(2 * dir);
+#pragma GCC unroll 1
+    for (std::int32_t k = 0; k <= steps; ++k, at_offset += stride) pixels[k] = wrap16(memory.read16(at_offset) + screen);
+  };
+  fill(at[kX1m], x1 - ox - w.xmin, o.x, -sx);
+  fill(at[kX2m], x2 - ox - w.xmin, o.x, -sx);
+  fill(at[kX1p], x1 + ox - w.xmin, o.x, sx);
+  fill(at[kX2p], x2 + ox - w.xmin, o.x, sx);
+  fill(at[kY1m], y1 - oy - w.ymin, o.y, -sy);
+  fill(at[kY2m], y2 - oy - w.ymin, o.y, -sy);
+  fill(at[kY1p], y1 + oy - w.ymin, o.y, sy);
+  fill(at[kY2p], y2 + oy - w.ymin, o.y, sy);
+  for (std::int32_t k = 0; k < steps; ++k) {
+    sink(0, ScreenSegment{at[kX1m][k], at[kY1m][k + 1], at[kX2m][k + 1], at[kY2m][k]});
+    sink(0, ScreenSegment{at[kX1m][k], at[kY1m][k], at[kX2m][k], at[kY2m][k]});
+    sink(1, ScreenSegment{at[kX1p][k + 1], at[kY1p][k], at[kX2p][k], at[kY2p][k + 1]});
+    sink(1, ScreenSegment{at[kX1p][k], at[kY1p][k], at[kX2p][k], at[kY2p][k]});
+  }
+  sink(0, ScreenSegment{at[kX1m][steps], at[kY1m][steps], at[kX2m][steps], at[kY2m][steps]});
+  return true;
+}
+
 // The part of the world diagonal a-b (|bx - ax| = |by - ay|, no coordinate beyond 16
 // bits) inside the window: the range of steps from a whose points lie on or within all
 // four edges. clip_line's crossings are exact on such a line, so it finds the same two
@@ -246,6 +297,14 @@ class RowMasks {
     if (static_cast<std::uint32_t>(p) > 63) return false;
     return run(p, min32(row_a, row_b), max32(row_a, row_b));
   }
+  // add_along for a line whose rows have not been covered, with its ends' columns and
+  // rows checked against the addressable screen as add checks them.
+  [[gnu::always_inline]] bool add_along_checked(std::int32_t column_a, std::int32_t row_a, std::int32_t column_b,
+                                                std::int32_t row_b) {
+    if (!lines::ends_addressable(wrap16(column_a), wrap16(row_a), wrap16(column_b), wrap16(row_b))) return false;
+    cover(min32(row_a, row_b), max32(row_a, row_b));
+    return add_along(column_a, row_a, row_b);
+  }
   // Rows a to b in use before any line is added along them.
   void cover_rows(std::int32_t a, std::int32_t b) { cover(a, b); }
 
@@ -268,7 +327,7 @@ class RowMasks {
       flips ^= changes_[y];
       std::uint64_t m = flips;
       if (m == 0) continue;
-      b.row(y).runs(left, m);
+      b.row(y).bits(left, m);
     }
   }
 
@@ -481,6 +540,36 @@ template <bool kXor>
   return fits;
 }
 
+// At zoom 1 with the band crossing the window's edge and no coordinate wrapping around:
+// each line a diagonal along the band, cut to the window by its step range and moved by
+// the screen offset less the window's corner, one run in the masks. False, with nothing
+// drawn, where a line is not such a diagonal or its ends are not on the addressable
+// screen, or the masks cannot hold it.
+template <bool kXor>
+[[maybe_unused]] bool band_cut_at_zoom_one(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                           std::int16_t y2, std::int32_t ox, std::int32_t oy, std::int32_t slope,
+                                           std::int32_t centre) {
+  const state::ClipWindow& w = d.state.window;
+  const std::int32_t dx = d.state.offset.x - w.xmin;
+  const std::int32_t dy = d.state.offset.y - w.ymin;
+  RowMasks<kXor> masks(slope, centre);
+  bool fits = true;
+  for_each_band_line(x1, y1, x2, y2, ox, oy,
+                     [&](int, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by)
+                         __attribute__((always_inline)) {
+                           if (!fits) return;
+                           if (bx - ax != slope * (by - ay)) {
+                             fits = false;
+                             return;
+                           }
+                           Point p, q;
+                           if (!clip_diagonal(w, ax, ay, bx, by, p, q)) return;
+                           fits = masks.add_along_checked(p.x + dx, p.y + dy, q.x + dx, q.y + dy);
+                         });
+  if (fits) masks.write(d);
+  return fits;
+}
+
 // The band gathered into row masks and written as spans, each line clipped and mapped
 // as line would. False, with nothing drawn, when a line reaches off the screen or the
 // band is wider than the masks.
@@ -518,6 +607,8 @@ template <bool kXor>
   const bool unwrapped = abs32(x2 - x1) == abs32(y2 - y1) &&
                          min32(x1, x2) - abs32(ox) - 1 >= -32768 && max32(x1, x2) + abs32(ox) + 1 <= 32767 &&
                          min32(y1, y2) - abs32(oy) - 1 >= -32768 && max32(y1, y2) + abs32(oy) + 1 <= 32767;
+  if (z == 1 && !inside && unwrapped && !skip_repeats)
+    return band_cut_at_zoom_one<kXor>(d, x1, y1, x2, y2, ox, oy, slope, centre);
   // Stepping the coordinates needs the mapping to be the exact quotient: a table built
   // for this factor, and the band (inside the window) or else the whole window within
   // the part of the table that set_zoom built.
@@ -529,8 +620,12 @@ template <bool kXor>
                                      max32(y1, y2) + abs32(oy) + 1 - w.ymin < span
                                : unwrapped && w.xmax - w.xmin < span && w.ymax - w.ymin < span);
   auto band_lines = [&](auto sink) {
-    if (stepped) stepped_band_lines(d, span, x1, y1, x2, y2, ox, oy, SteppedLine<decltype(sink)>{d, inside, sink});
-    else for_each_band_line(x1, y1, x2, y2, ox, oy, WorldLine<decltype(sink)>{d, inside, unwrapped, sink});
+    if (stepped) {
+      if (inside && held_band_lines(d, x1, y1, x2, y2, ox, oy, sink)) return;
+      stepped_band_lines(d, span, x1, y1, x2, y2, ox, oy, SteppedLine<decltype(sink)>{d, inside, sink});
+    } else {
+      for_each_band_line(x1, y1, x2, y2, ox, oy, WorldLine<decltype(sink)>{d, inside, unwrapped, sink});
+    }
   };
   return draw_through_masks<kXor>(d, slope, centre, skip_repeats, band_lines);
 }

@@ -57,11 +57,21 @@ void disc_on_screen(const Driver& d, std::int32_t column, std::int32_t row, std:
   const raster::Blitter<Op> b(d);
   std::int32_t lp = 0;
   std::int32_t lq = 0;
-  for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
-    b.row_pair(column, row, p, q);
-    lp = p;
-    lq = q;
-  });
+  // A span of at most 57 pixels fits one word from its first byte's first column: up
+  // to that radius every row pair as words, beyond it as bytes.
+  if (rp <= 28) {
+    for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+      b.row_pair_words(column, row, p, q);
+      lp = p;
+      lq = q;
+    });
+  } else {
+    for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+      b.row_pair(column, row, p, q);
+      lp = p;
+      lq = q;
+    });
+  }
   last_p = lp;
   last_q = lq;
 }

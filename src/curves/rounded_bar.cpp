@@ -1,7 +1,9 @@
 // The rounded bar in OR mode: the discs' row pairs written as the body's span widened
 // by q on both sides, then the body's rows beyond the discs; the rounded column: the
-// body's rows, then the discs' rows beyond its ends. Called by thick_segment_odd for
-// horizontal and vertical segments with rounded ends, on the host only.
+// body's rows, then the discs' rows beyond its ends. At zoom 1 both also where the
+// window or the screen cuts them, each span cut to the window's pixels on the screen.
+// Called by thick_segment_odd for horizontal and vertical segments with rounded ends,
+// on the host only.
 #include "curves/rounded_bar.h"
 
 #include <doz/platform/display.h>
@@ -48,16 +50,128 @@ struct ScreenBox {
          box.top <= box.bottom && box.bottom <= raster::kLastRow;
 }
 
+// At zoom 1 the window's pixels on the screen, the rows to 351 included: the box that
+// fill_rect and filled_circle cut every span to. False where the box is empty or a
+// point of the window would map past 32,767, where the 16-bit mapping wraps around.
+[[maybe_unused]] bool zoom_one_window(const Driver& d, ScreenBox& box) {
+  if (d.state.zoom != 1) return false;
+  const state::ClipWindow& w = d.state.window;
+  const state::Point o = d.state.offset;
+  const std::int32_t right = std::int32_t{w.xmax} - w.xmin + o.x;
+  const std::int32_t bottom = std::int32_t{w.ymax} - w.ymin + o.y;
+  if (right > 0x7FFF || bottom > 0x7FFF) return false;
+  box = {max32(o.x, 0), min32(right, raster::kLastColumn), max32(o.y, 0), min32(bottom, raster::kLastAddressableRow)};
+  return box.left <= box.right && box.top <= box.bottom;
+}
+
+// World extents without wrap-around: every value the figure's parts take stays within
+// 16 bits.
+[[maybe_unused]] bool within16(std::int32_t least, std::int32_t most) { return least >= -0x8000 && most <= 0x7FFF; }
+
+// The span of columns a to b in row `row` cut to the box; kShort: as one word where it
+// fits one (a disc's span beside the column).
+template <class Op, bool kShort = false>
+[[gnu::always_inline]] inline void cut_span(const raster::Blitter<Op>& b, const ScreenBox& box, std::int32_t row,
+                                            std::int32_t from, std::int32_t to) {
+  if (row < box.top || row > box.bottom) return;
+  from = max32(from, box.left);
+  to = min32(to, box.right);
+  if (from > to) return;
+  if constexpr (kShort) b.row(row).short_span(from, to);
+  else b.row(row).span(from, to);
+}
+
+// Rows first to last of columns from to to (from <= to, all on the screen): one word a
+// row, looked up once, where the columns fit one.
+template <class Op>
+[[gnu::always_inline]] inline void column_rows(const raster::Blitter<Op>& b, std::int32_t first, std::int32_t last,
+                                               std::int32_t from, std::int32_t to) {
+  const auto byte = static_cast<std::uint32_t>(from) >> 3;
+  const std::uint32_t reach = static_cast<std::uint32_t>(to) - (byte << 3);
+  if (reach <= 63 && byte <= raster::kRowBytes - 8u) {
+    const std::uint64_t mask = raster::Row<Op>::span_word(static_cast<std::uint32_t>(from) & 7u, reach);
+    for (std::int32_t at = first; at <= last; ++at) b.row(at).word(byte, mask);
+    return;
+  }
+  for (std::int32_t at = first; at <= last; ++at) b.row(at).span(from, to);
+}
+
+// The bar at zoom 1 where the window or the screen cuts it: the same rows as the bar on
+// the screen, each span cut to the window's pixels on the screen, which is where
+// fill_rect and the discs cut theirs.
+template <class Op>
+[[maybe_unused]] bool bar_cut(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y, std::int32_t h) {
+  ScreenBox box;
+  if (!zoom_one_window(d, box)) return false;
+  const std::int32_t lo = min32(x1, x2), hi = max32(x1, x2);
+  if (!within16(lo - h, hi + h) || !within16(y - h, y + h)) return false;
+  const state::ClipWindow& w = d.state.window;
+  const state::Point o = d.state.offset;
+  const std::int32_t left = lo - w.xmin + o.x, right = hi - w.xmin + o.x, row = y - w.ymin + o.y;
+  // Nothing of it in the box: nothing to draw.
+  if (right + h < box.left || left - h > box.right || row + h < box.top || row - h > box.bottom) return true;
+  const raster::Blitter<Op> b(d);
+  // At zoom 1 the discs' radius is h: their rows are the body's. Wholly in the box,
+  // no span needs cutting.
+  if (left - h >= box.left && right + h <= box.right && row - h >= box.top && row + h <= box.bottom) {
+    for_each_row_pair(h, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+      b.row(row + p).span(left - q, right + q);
+      b.row(row - p).span(left - q, right + q);
+    });
+    return true;
+  }
+  for_each_row_pair(h, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+    cut_span(b, box, row + p, left - q, right + q);
+    cut_span(b, box, row - p, left - q, right + q);
+  });
+  return true;
+}
+
+// The column at zoom 1 where the window or the screen cuts it, likewise; false where the
+// body is shorter than the discs' radius.
+template <class Op>
+[[maybe_unused]] bool column_cut(Driver& d, std::int16_t x, std::int16_t y1, std::int16_t y2, std::int32_t h) {
+  ScreenBox box;
+  if (!zoom_one_window(d, box)) return false;
+  const std::int32_t lo = min32(y1, y2), hi = max32(y1, y2);
+  if (!within16(x - h, x + h) || !within16(lo - h, hi + h) || hi - lo < h) return false;
+  const state::ClipWindow& w = d.state.window;
+  const state::Point o = d.state.offset;
+  const std::int32_t column = x - w.xmin + o.x, top = lo - w.ymin + o.y, bottom = hi - w.ymin + o.y;
+  if (column + h < box.left || column - h > box.right || bottom + h < box.top || top - h > box.bottom) return true;
+  const raster::Blitter<Op> b(d);
+  if (column - h >= box.left && column + h <= box.right && top - h >= box.top && bottom + h <= box.bottom) {
+    column_rows(b, top, bottom, column - h, column + h);
+    for_each_row_pair(h, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+      if (p == 0) return;
+      b.row(top - p).short_span(column - q, column + q);
+      b.row(bottom + p).short_span(column - q, column + q);
+    });
+    return true;
+  }
+  const std::int32_t first = max32(top, box.top), last = min32(bottom, box.bottom);
+  const std::int32_t from = max32(column - h, box.left), to = min32(column + h, box.right);
+  if (from <= to) column_rows(b, first, last, from, to);
+  for_each_row_pair(h, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+    if (p == 0) return;
+    cut_span<Op, true>(b, box, top - p, column - q, column + q);
+    cut_span<Op, true>(b, box, bottom + p, column - q, column + q);
+  });
+  return true;
+}
+
 // The bar under the combining step Op (OrOp alone: see rounded_bar.h).
 template <class Op>
 [[maybe_unused]] bool bar_with(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y, std::int32_t h) {
+  // At zoom 1 the cut form needs neither the discs' places nor the body's screen box.
+  if (d.state.zoom == 1) return bar_cut<Op>(d, x1, x2, y, h);
   ScreenBox body;
-  if (!body_on_screen(d, min32(x1, x2), y - h, max32(x1, x2), y + h, body)) return false;
+  if (!body_on_screen(d, min32(x1, x2), y - h, max32(x1, x2), y + h, body)) return bar_cut<Op>(d, x1, x2, y, h);
   const std::int32_t left = body.left, right = body.right, top = body.top, bottom = body.bottom;
   const auto r = static_cast<std::int16_t>(h);
   DiscPlace end;
   DiscPlace start;
-  if (!disc_on_screen(d, x2, y, r, end) || !disc_on_screen(d, x1, y, r, start)) return false;
+  if (!disc_on_screen(d, x2, y, r, end) || !disc_on_screen(d, x1, y, r, start)) return bar_cut<Op>(d, x1, x2, y, h);
   // Both discs have the body's centre row and sit on its end columns.
   const std::int32_t row = end.row;
   const std::int32_t rp = end.rp;
@@ -82,13 +196,14 @@ template <class Op>
 // The column under the combining step Op (OrOp alone: see rounded_bar.h).
 template <class Op>
 [[maybe_unused]] bool column_with(Driver& d, std::int16_t x, std::int16_t y1, std::int16_t y2, std::int32_t h) {
+  if (d.state.zoom == 1) return column_cut<Op>(d, x, y1, y2, h);
   ScreenBox body;
-  if (!body_on_screen(d, x - h, min32(y1, y2), x + h, max32(y1, y2), body)) return false;
+  if (!body_on_screen(d, x - h, min32(y1, y2), x + h, max32(y1, y2), body)) return column_cut<Op>(d, x, y1, y2, h);
   const std::int32_t left = body.left, right = body.right, top = body.top, bottom = body.bottom;
   const auto r = static_cast<std::int16_t>(h);
   DiscPlace end;
   DiscPlace start;
-  if (!disc_on_screen(d, x, y2, r, end) || !disc_on_screen(d, x, y1, r, start)) return false;
+  if (!disc_on_screen(d, x, y2, r, end) || !disc_on_screen(d, x, y1, r, start)) return column_cut<Op>(d, x, y1, y2, h);
   // Both discs have the body's centre column and sit on its end rows; each disc's half
   // toward the other lies within the body's rows and its spans within the body's
   // columns, so that only the rows beyond the body's ends add pixels.
@@ -98,6 +213,22 @@ template <class Op>
       column - rp < left || column + rp > right || bottom - top < rp)
     return false;
   const raster::Blitter<Op> b(d);
+  // A column up to 64 pixels wide from its first byte's first column: every row's
+  // span as one word, looked up once; the discs' spans, narrower, likewise.
+  const auto byte = static_cast<std::uint32_t>(left) >> 3;
+  const std::uint32_t reach = static_cast<std::uint32_t>(right) - (byte << 3);
+  if (reach <= 63 && byte <= raster::kRowBytes - 8u) {
+    const std::uint64_t mask = raster::Row<Op>::span_word(static_cast<std::uint32_t>(left) & 7u, reach);
+    for (std::int32_t at = top; at <= bottom; ++at) b.row(at).word(byte, mask);
+    for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+      if (p == 0) return;
+      const std::uint64_t disc = raster::Row<Op>::span_word(static_cast<std::uint32_t>(column - q) - (byte << 3),
+                                                            static_cast<std::uint32_t>(column + q) - (byte << 3));
+      b.row(top - p).word(byte, disc);
+      b.row(bottom + p).word(byte, disc);
+    });
+    return true;
+  }
   for (std::int32_t at = top; at <= bottom; ++at) b.row(at).span(left, right);
   for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
     if (p == 0) return;

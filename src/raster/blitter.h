@@ -19,6 +19,20 @@
 
 namespace doz::raster {
 
+// Host only. Eight display bytes from `p` combined under Op with the top-first bits of
+// `mask`: bit 63 is the first byte's first column.
+template <class Op, class Byte>
+[[gnu::always_inline]] inline void combine_word(Byte* p, std::uint64_t mask) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word's first byte is its lowest");
+  const std::uint64_t m = __builtin_bswap64(mask);
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  if constexpr (std::is_same_v<Op, OrOp>) w |= m;
+  else if constexpr (std::is_same_v<Op, XorOp>) w ^= m;
+  else w &= ~m;
+  std::memcpy(p, &w, 8);
+}
+
 // One pixel row of the display, looked up once: pixels and spans of that row.
 template <class Op>
 class Row {
@@ -57,6 +71,50 @@ class Row {
       span(static_cast<std::int16_t>(left + a), static_cast<std::int16_t>(left + a + n - 1));
       bits = a + n >= 64 ? 0 : bits & (~std::uint64_t{0} >> (a + n));
     }
+  }
+
+  // Host only. Up to 64 pixels as the set bits of `bits` (not 0), bit 63 at column
+  // `left` (any column) and each lower bit one column on, every set bit's column on the
+  // screen: the eight display bytes from the first set bit's byte combined with the
+  // bits at once as one 64-bit word (its bytes without set bits written back as they
+  // were), and a ninth byte where the bits reach past them. Near the row's end, where
+  // those bytes would pass the row's 90, the runs one by one.
+  [[gnu::always_inline]] void bits(std::int32_t left, std::uint64_t bits) const {
+    const int skip = __builtin_clzll(bits);  // the columns before the first set bit
+    const std::int32_t first = left + skip;
+    const auto byte = static_cast<std::uint32_t>(first) >> 3;
+    if (byte > kRowBytes - 9u) {
+      runs(left, bits);
+      return;
+    }
+    // Bit 63 now at the byte's first column.
+    const std::uint64_t aligned = bits << skip;
+    const unsigned shift = static_cast<unsigned>(first) & 7u;
+    combine_word<Op>(start_ + byte, aligned >> shift);
+    const std::uint64_t spill = shift == 0 ? 0 : aligned << (64 - shift);
+    if (spill != 0) Op::apply(start_[byte + 8], static_cast<std::uint8_t>(spill >> 56));
+  }
+
+  // Host only. Columns x1 to x2 (0 <= x1 <= x2 <= 719) as one word where they fit one:
+  // the span's bytes and those after it up to eight from its first byte, the others
+  // written back as they were. Otherwise span's bytes.
+  [[gnu::always_inline]] void short_span(std::int32_t x1, std::int32_t x2) const {
+    const auto byte = static_cast<std::uint32_t>(x1) >> 3;
+    const auto reach = static_cast<std::uint32_t>(x2) - (byte << 3);  // from the byte's first column
+    if (reach > 63 || byte > kRowBytes - 8u) {
+      span(x1, x2);
+      return;
+    }
+    combine_word<Op>(start_ + byte, span_word(static_cast<unsigned>(x1) & 7u, reach));
+  }
+
+  // Host only. The eight bytes from byte `byte` of the row (byte <= 82) combined with
+  // the top-first bits of `mask`: bit 63 is the byte's first column.
+  [[gnu::always_inline]] void word(std::uint32_t byte, std::uint64_t mask) const { combine_word<Op>(start_ + byte, mask); }
+
+  // The top-first bit mask of columns `from` to `to` (0 <= from <= to <= 63) of a word.
+  [[gnu::always_inline]] static std::uint64_t span_word(unsigned from, unsigned to) {
+    return (~std::uint64_t{0} >> from) & ~(~std::uint64_t{0} >> to >> 1);
   }
 
  private:
@@ -318,6 +376,22 @@ class Blitter {
     }
     Op::apply(below[last], right_mask);
     Op::apply(above[last], right_mask);
+  }
+
+  // Host only. row_pair with each span one 64-bit word where it fits one (the span
+  // within 64 columns of its first byte's first column, that byte at most the row's
+  // 83rd): both rows get the same word.
+  [[gnu::always_inline]] void row_pair_words(std::int32_t column, std::int32_t row, std::int32_t p, std::int32_t q) const {
+    const auto left = static_cast<std::uint32_t>(column - q);
+    const std::uint32_t byte = left >> 3;
+    const std::uint32_t reach = static_cast<std::uint32_t>(column + q) - (byte << 3);
+    if (reach > 63 || byte > kRowBytes - 8u) {
+      row_pair(column, row, p, q);
+      return;
+    }
+    const std::uint64_t mask = Row<Op>::span_word(left & 7u, reach);
+    combine_word<Op>(fb_ + RowTable[static_cast<std::uint32_t>(row + p)] + byte, mask);
+    combine_word<Op>(fb_ + RowTable[static_cast<std::uint32_t>(row - p)] + byte, mask);
   }
 
   // A column of bytes climbing up from row `bottom`: byte k of `bytes` (0 <= k < count)

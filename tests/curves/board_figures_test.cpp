@@ -401,5 +401,32 @@ TEST_F(BoardFigures, AxisParallelSegmentsDrawWhatThePlainFormDraws) {
   }
 }
 
+// Figures whose rows are written as 64-bit words where they fit one: columns and discs
+// in the screen's first and last bytes (where a word would pass the row's end), and
+// columns wider than a word, at zoom 1 and 3, OR and XOR.
+TEST_F(BoardFigures, ColumnsAndDiscsAtTheRowsEndsDrawWhatThePlainFormDraws) {
+  struct Column {
+    int zoom, x, y1, y2, width;
+  };
+  const Column columns[] = {
+      {1, 714, 40, 120, 9},  {1, 706, 40, 120, 15}, {1, 655, 40, 41, 27}, {1, 5, 40, 120, 11},
+      {1, 360, 40, 200, 61}, {1, 360, 40, 200, 63}, {1, 360, 40, 200, 65}, {1, 300, 50, 60, 121},
+      {3, 2142, 90, 300, 21}, {3, 1000, 90, 400, 190},
+  };
+  for (const bool xor_mode : {false, true}) {
+    for (const Column& c : columns) {
+      const Setting s{c.zoom, 0, 0, 720, 348, 0, 0, xor_mode};
+      const auto x = w16(c.x), y1 = w16(c.y1), y2 = w16(c.y2), wd = w16(c.width);
+      EXPECT_TRUE(same_drawing(s, [&](Driver& d) { curves::thick_segment(d, x, y1, x, y2, wd, 2); },
+                               [&](Driver& d) { plain_axis_segment(d, x, y1, x, y2, wd, true); }))
+          << "column " << c.x << " " << c.y1 << " " << c.y2 << " w " << c.width << describe(s);
+      const auto r = w16(c.width / 2);
+      EXPECT_TRUE(same_drawing(s, [&](Driver& d) { curves::filled_circle(d, x, y1, r); },
+                               [&](Driver& d) { plain_disc(d, x, y1, r, c.zoom); }))
+          << "disc " << c.x << " " << c.y1 << " r " << r << describe(s);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace doz

@@ -122,6 +122,12 @@ TEST_F(DiagonalBand, EdgeCasesDrawWhatTheLinesDraw) {
       {1, false, 0, 0, 700, 400, -20, -20, true, 10, 10, 60, 60, 21, 1},
       {1, false, 0, 0, 700, 400, 0, 0, false, 300, 320, 30, 30, 21, 1},
       {1, false, 0, 0, 700, 400, 0, 0, true, 300, 320, 30, -30, 21, 1},
+      // Rows ending in the screen's last bytes, where the rows' words would pass the
+      // row's end, and rows starting in its first byte.
+      {1, false, 0, 0, 719, 340, 0, 0, true, 690, 100, 29, 29, 21, 1},
+      {1, false, 0, 0, 719, 340, 0, 0, false, 719, 100, -40, 40, 15, 1},
+      {4, false, 0, 0, 2876, 1360, 0, 0, true, 2860, 400, -100, 100, 60, 1},
+      {1, false, 0, 0, 719, 340, 0, 0, true, 0, 100, 30, 30, 15, 2},
       // Wider than one row's mask of 64 pixels, at zoom 1 and 2.
       {1, false, 0, 0, 700, 340, 0, 0, true, 300, 100, 80, 80, 60, 1},
       {1, false, 0, 0, 700, 340, 0, 0, false, 300, 100, -80, 80, 120, 2},
