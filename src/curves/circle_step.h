@@ -32,6 +32,18 @@ struct CircleStep {
     }
     ++x;
   }
+
+  // next() with the fall worked out by masks rather than a branch, for a walk whose body
+  // does not branch on it: where the fall's pattern is irregular its branch is often
+  // mispredicted. (Written as selects, the compiler makes the branch again.)
+  [[gnu::always_inline]] constexpr void next_by_masks() {
+    const std::int32_t stays = decision >> 31;  // all ones where y stays, 0 where it falls
+    e += 2;
+    s += 4 + 2 * stays;
+    decision += (e & stays) | (s & ~stays);
+    y -= 1 + stays;
+    ++x;
+  }
 };
 
 // point(x, y) for every octant point of a circle of radius r: from (0, r) while x < y,

@@ -50,6 +50,70 @@ void trace_on_screen(Driver& d, ObroundShape shape, std::int32_t straight, std::
   for_each_octant_point(r, eight);
 }
 
+// trace_on_screen's pixels written a row at a time, on the host. The images whose row
+// moves with every step, (+-Y, +-X), are one pixel a row, written as the recurrence
+// walks; those whose row stays while x steps, (+-X, +-Y), are a run of pixels a row,
+// written afterwards from each row's last x, each run of each of the four images as one
+// word. So the walk holds no branch but its end's, and y's fall is worked out by masks:
+// when the runs were written as the walk left each row, the fall's branch, mispredicted
+// where the rows' lengths vary, cost more than the writes it saved. Every pixel is
+// combined as often as trace_on_screen combines it (twice where two images meet), so
+// XOR leaves the same parity. On the screen r <= 173 (2r + 1 rows of 348): a run is at
+// most ceil(sqrt(r)) pixels (the first row's is the longest) and fits a word from its
+// first byte, and the runs' rows, about r - r / sqrt(2), are fewer than kMaxRows.
+template <class Op>
+void trace_rows_on_screen(Driver& d, ObroundShape shape, std::int32_t straight, std::int32_t column,
+                          std::int32_t row, std::int32_t r) {
+  const std::int32_t wide = shape == ObroundShape::Wide ? straight : 0;
+  const std::int32_t tall = shape == ObroundShape::Tall ? straight : 0;
+  const std::int32_t right = column + wide;
+  const std::int32_t left = column - wide;
+  const std::int32_t lower = row + tall;
+  const std::int32_t upper = row - tall;
+  const raster::Blitter<Op> b(d);
+  // Captured by value: a byte written through the display pointer could be any of them.
+  auto steep = [=](std::int32_t px, std::int32_t py) __attribute__((always_inline)) {
+    const raster::Row<Op> below = b.row(lower + px);
+    const raster::Row<Op> above = b.row(upper - px);
+    below.pixel(right + py);  // (Y, X)
+    above.pixel(right + py);  // (Y, -X)
+    above.pixel(left - py);   // (-Y, -X)
+    below.pixel(left - py);   // (-Y, X)
+  };
+  // The walk of for_each_octant_point. Row k of the runs is y = r - k, and k is the
+  // number of falls so far; last[k] ends as the row's last x.
+  constexpr int kMaxRows = 128;
+  std::int16_t last[kMaxRows];
+  CircleStep c(r);
+  std::int32_t rows;
+  for (;;) {
+    steep(c.x, c.y);
+    last[r - c.y] = static_cast<std::int16_t>(c.x);
+    const std::int32_t y = c.y;
+    c.next_by_masks();
+    if (c.x < c.y) continue;
+    if (c.x == c.y) {
+      steep(c.x, c.y);  // x = y: its images once more
+      last[r - c.y] = static_cast<std::int16_t>(c.x);
+      rows = r - c.y + 1;
+    } else {
+      rows = r - y + 1;
+    }
+    break;
+  }
+  std::int32_t first = 0;
+  for (std::int32_t k = 0; k < rows; ++k) {
+    const std::int32_t end = last[k];
+    const raster::Row<Op> below = b.row(lower + r - k);
+    const raster::Row<Op> above = b.row(upper - r + k);
+    below.word_span(right + first, right + end);  // (X, Y)
+    above.word_span(right + first, right + end);  // (X, -Y)
+    above.word_span(left - end, left - first);    // (-X, -Y)
+    below.word_span(left - end, left - first);    // (-X, Y)
+    first = end + 1;
+  }
+}
+
 // The midpoint recurrence of the outline, one plot_eight_way per octant step. Like the
 // filled circle's, it runs in 32 bits so that large radii keep their shape.
 void trace_outline(Driver& d, ObroundShape shape, std::int16_t straight, std::int32_t r) {
@@ -139,7 +203,11 @@ void obround(Driver& d, std::int16_t x, std::int16_t y, std::int16_t a, std::int
   if (!on_screen) return trace_outline(d, shape, straight, r);
   // The real image has room for the direct form in OR mode only.
   raster::with_write_mode_or<platform::kRoomForFastPaths>(
-      d, [&](auto op) { trace_on_screen<decltype(op)>(d, shape, straight, column, row, r); },
+      d,
+      [&](auto op) {
+        if constexpr (platform::kRoomForFastPaths) trace_rows_on_screen<decltype(op)>(d, shape, straight, column, row, r);
+        else trace_on_screen<decltype(op)>(d, shape, straight, column, row, r);
+      },
       [&] { trace_outline(d, shape, straight, r); });
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include <doz/data/driver.h>
@@ -17,6 +18,19 @@
 #include "raster/span_fill.h"
 
 namespace doz::raster {
+
+// A combining step applied to the four bytes from p at once, `mask` in memory order (a
+// template over the byte type, so that the image's build, whose display bytes are not
+// plain memory, leaves it out).
+template <class Op, class Byte>
+[[gnu::always_inline]] inline void combine_word(Byte* p, std::uint32_t mask) {
+  std::uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::is_same_v<Op, OrOp>) word |= mask;
+  else if constexpr (std::is_same_v<Op, XorOp>) word ^= mask;
+  else word &= ~mask;
+  std::memcpy(p, &word, sizeof word);
+}
 
 // One pixel row of the display, looked up once: pixels and spans of that row.
 template <class Op>
@@ -30,6 +44,17 @@ class Row {
   // 0 <= x1 <= x2 <= 719.
   [[gnu::always_inline]] void span(std::int32_t x1, std::int32_t x2) const {
     fill_span<Op>(start_, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(x2));
+  }
+  // A short span as one 32-bit read-modify-write from the byte of x1, on the host:
+  // 0 <= x1 <= x2 <= 719 and x2 - (x1 & ~7) < 32. The word's bytes past the span's last
+  // byte are written back as they were; from any row's start they lie within display
+  // memory (92 bytes on at most).
+  [[gnu::always_inline]] void word_span(std::int32_t x1, std::int32_t x2) const {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word's first byte is its lowest");
+    const unsigned from = static_cast<unsigned>(x1) & 7u;
+    const unsigned to = from + static_cast<unsigned>(x2 - x1);  // the last pixel's bit, from the top
+    const std::uint32_t mask = __builtin_bswap32((~std::uint32_t{0} >> from) & ~(0x7FFFFFFFu >> to));
+    combine_word<Op>(start_ + (static_cast<std::uint32_t>(x1) >> 3), mask);
   }
   // A row mask: the runs of set bits of `bits` (not 0), bit 63 at column `left` and each
   // lower bit one column on, each run as one span; every set bit's column lies on the
