@@ -71,36 +71,36 @@ void trace_rows_on_screen(Driver& d, ObroundShape shape, std::int32_t straight, 
   const std::int32_t lower = row + tall;
   const std::int32_t upper = row - tall;
   const raster::Blitter<Op> b(d);
-  // Captured by value: a byte written through the display pointer could be any of them.
-  auto steep = [=](std::int32_t px, std::int32_t py) __attribute__((always_inline)) {
-    const raster::Row<Op> below = b.row(lower + px);
-    const raster::Row<Op> above = b.row(upper - px);
-    below.pixel(right + py);  // (Y, X)
-    above.pixel(right + py);  // (Y, -X)
-    above.pixel(left - py);   // (-Y, -X)
-    below.pixel(left - py);   // (-Y, X)
-  };
+  const raster::RowsAbout<Op> down = b.rows_about(lower), up = b.rows_about(upper);
   // The walk of for_each_octant_point. Row k of the runs is y = r - k, and k is the
-  // number of falls so far; last[k] ends as the row's last x.
+  // number of falls so far; last[k] ends as the row's last x. The steep images' columns,
+  // right + y and left - y, and the place of the row's last x follow y's falls.
   constexpr int kMaxRows = 128;
   std::int16_t last[kMaxRows];
+  std::int16_t* row_end = last;
+  std::int32_t on_right = right + r, on_left = left - r;
   CircleStep c(r);
-  std::int32_t rows;
   for (;;) {
-    steep(c.x, c.y);
-    last[r - c.y] = static_cast<std::int16_t>(c.x);
+    const raster::Row<Op> below = down.at(c.x);
+    const raster::Row<Op> above = up.at(-c.x);
+    below.pixel(on_right);  // (Y, X)
+    above.pixel(on_right);  // (Y, -X)
+    above.pixel(on_left);   // (-Y, -X)
+    below.pixel(on_left);   // (-Y, X)
+    *row_end = static_cast<std::int16_t>(c.x);
+    if (c.x == c.y) break;  // x = y: its images came once more
     const std::int32_t y = c.y;
     c.next_by_masks();
-    if (c.x < c.y) continue;
-    if (c.x == c.y) {
-      steep(c.x, c.y);  // x = y: its images once more
-      last[r - c.y] = static_cast<std::int16_t>(c.x);
-      rows = r - c.y + 1;
-    } else {
-      rows = r - y + 1;
+    const std::int32_t fell = y - c.y;
+    on_right -= fell;
+    on_left += fell;
+    row_end += fell;
+    if (c.x > c.y) {
+      row_end -= fell;  // the last point was the one before
+      break;
     }
-    break;
   }
+  const std::int32_t rows = static_cast<std::int32_t>(row_end - last) + 1;
   std::int32_t first = 0;
   for (std::int32_t k = 0; k < rows; ++k) {
     const std::int32_t end = last[k];

@@ -153,6 +153,21 @@ class Pen {
   std::uint8_t mask_ = 0;                  // and then the column's bit
 };
 
+// The rows about one row: at(k) is the row k rows below it (k < 0: above it), looked up
+// from one place, for a walk that moves a row a step in both directions.
+template <class Op>
+class RowsAbout {
+ public:
+  [[gnu::always_inline]] RowsAbout(platform::DisplayByte* fb, std::int32_t row)
+      : fb_(fb), rows_(&RowTable[static_cast<std::uint32_t>(row)]) {}
+  // 0 <= row + k <= 351.
+  [[gnu::always_inline]] Row<Op> at(std::int32_t k) const { return Row<Op>(fb_ + rows_[k]); }
+
+ private:
+  platform::DisplayByte* fb_;
+  const std::uint16_t* rows_;
+};
+
 // The blitter for one combining step, bound to the driver's display memory.
 template <class Op>
 class Blitter {
@@ -167,6 +182,8 @@ class Blitter {
 
   // 0 <= row <= 351.
   [[gnu::always_inline]] Row<Op> row(std::int32_t row) const { return Row<Op>(fb_ + RowTable[static_cast<std::uint32_t>(row)]); }
+  // The rows about `row` (0 <= row <= 351).
+  [[gnu::always_inline]] RowsAbout<Op> rows_about(std::int32_t row) const { return RowsAbout<Op>(fb_, row); }
 
   // A pen at (column, row) for a shallow line (it moves a column every step) and for a
   // steep one (a row every step).
