@@ -101,15 +101,19 @@ void trace_rows_on_screen(Driver& d, ObroundShape shape, std::int32_t straight, 
     }
   }
   const std::int32_t rows = static_cast<std::int32_t>(row_end - last) + 1;
+  // The runs from the top and bottom rows in: row k of the runs is rows r - k below and
+  // above the centres.
+  const raster::RowsAbout<Op> bottom = b.rows_about(lower + r), top = b.rows_about(upper - r);
   std::int32_t first = 0;
   for (std::int32_t k = 0; k < rows; ++k) {
     const std::int32_t end = last[k];
-    const raster::Row<Op> below = b.row(lower + r - k);
-    const raster::Row<Op> above = b.row(upper - r + k);
-    below.word_span(right + first, right + end);  // (X, Y)
-    above.word_span(right + first, right + end);  // (X, -Y)
-    above.word_span(left - end, left - first);    // (-X, -Y)
-    below.word_span(left - end, left - first);    // (-X, Y)
+    const std::uint32_t run = raster::Row<Op>::word_run(end - first);
+    const raster::Row<Op> below = bottom.at(-k);
+    const raster::Row<Op> above = top.at(k);
+    below.word_span(right + first, run);  // (X, Y)
+    above.word_span(right + first, run);  // (X, -Y)
+    above.word_span(left - end, run);     // (-X, -Y)
+    below.word_span(left - end, run);     // (-X, Y)
     first = end + 1;
   }
 }

@@ -45,15 +45,17 @@ class Row {
   [[gnu::always_inline]] void span(std::int32_t x1, std::int32_t x2) const {
     fill_span<Op>(start_, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(x2));
   }
-  // A short span as one 32-bit read-modify-write from the byte of x1, on the host:
-  // 0 <= x1 <= x2 <= 719 and x2 - (x1 & ~7) < 32. The word's bytes past the span's last
-  // byte are written back as they were; from any row's start they lie within display
-  // memory (92 bytes on at most).
-  [[gnu::always_inline]] void word_span(std::int32_t x1, std::int32_t x2) const {
+  // A short span as one 32-bit read-modify-write from the byte of its first column x1, on
+  // the host: its n + 1 pixels as word_run(n) gives them, worked out once for the spans
+  // of one length. 0 <= x1 <= 719, x1 + n <= 719 and (x1 & 7) + n <= 31. The word's
+  // bytes past the span's last byte are written back as they were; from any row's start
+  // they lie within display memory (92 bytes on at most).
+  [[gnu::always_inline]] static std::uint32_t word_run(std::int32_t n) {
+    return ~std::uint32_t{0} << (31 - static_cast<unsigned>(n));
+  }
+  [[gnu::always_inline]] void word_span(std::int32_t x1, std::uint32_t run) const {
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word's first byte is its lowest");
-    const unsigned from = static_cast<unsigned>(x1) & 7u;
-    const unsigned to = from + static_cast<unsigned>(x2 - x1);  // the last pixel's bit, from the top
-    const std::uint32_t mask = __builtin_bswap32((~std::uint32_t{0} >> from) & ~(0x7FFFFFFFu >> to));
+    const std::uint32_t mask = __builtin_bswap32(run >> (static_cast<unsigned>(x1) & 7u));
     combine_word<Op>(start_ + (static_cast<std::uint32_t>(x1) >> 3), mask);
   }
   // A row mask: the runs of set bits of `bits` (not 0), bit 63 at column `left` and each
