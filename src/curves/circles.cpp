@@ -3,6 +3,8 @@
 // thick_segment, and point lists read from host memory.
 #include <doz/curves/circles.h>
 
+#include <cstdint>
+
 #include <doz/curves/thick_segments.h>
 #include <doz/lines/world_lines.h>
 #include <doz/raster/write_mode.h>
@@ -50,6 +52,19 @@ void trace_on_screen(Driver& d, ObroundShape shape, std::int32_t straight, std::
   for_each_octant_point(r, eight);
 }
 
+// The images (+-Y, +-X) of the octant point at step x: rows x below and above the
+// centres, in columns `on_right` and `on_left`.
+template <class Op>
+[[gnu::always_inline]] inline void steep_images(raster::RowsAbout<Op> down, raster::RowsAbout<Op> up, std::int32_t x,
+                                                std::int32_t on_right, std::int32_t on_left) {
+  const raster::Row<Op> below = down.at(x);
+  const raster::Row<Op> above = up.at(-x);
+  below.pixel(on_right);  // (Y, X)
+  above.pixel(on_right);  // (Y, -X)
+  above.pixel(on_left);   // (-Y, -X)
+  below.pixel(on_left);   // (-Y, X)
+}
+
 // trace_on_screen's pixels written a row at a time, on the host. The images whose row
 // moves with every step, (+-Y, +-X), are one pixel a row, written as the recurrence
 // walks; those whose row stays while x steps, (+-X, +-Y), are a run of pixels a row,
@@ -80,25 +95,23 @@ void trace_rows_on_screen(Driver& d, ObroundShape shape, std::int32_t straight, 
   std::int16_t* row_end = last;
   std::int32_t on_right = right + r, on_left = left - r;
   CircleStep c(r);
+  std::intptr_t fell;
   for (;;) {
-    const raster::Row<Op> below = down.at(c.x);
-    const raster::Row<Op> above = up.at(-c.x);
-    below.pixel(on_right);  // (Y, X)
-    above.pixel(on_right);  // (Y, -X)
-    above.pixel(on_left);   // (-Y, -X)
-    below.pixel(on_left);   // (-Y, X)
+    steep_images(down, up, c.x, on_right, on_left);
     *row_end = static_cast<std::int16_t>(c.x);
-    if (c.x == c.y) break;  // x = y: its images came once more
     const std::int32_t y = c.y;
     c.next_by_masks();
-    const std::int32_t fell = y - c.y;
-    on_right -= fell;
-    on_left += fell;
+    fell = y - c.y;
+    on_right -= static_cast<std::int32_t>(fell);
+    on_left += static_cast<std::int32_t>(fell);
     row_end += fell;
-    if (c.x > c.y) {
-      row_end -= fell;  // the last point was the one before
-      break;
-    }
+    if (c.x >= c.y) break;
+  }
+  if (c.x == c.y) {  // x = y: its images once more
+    steep_images(down, up, c.x, on_right, on_left);
+    *row_end = static_cast<std::int16_t>(c.x);
+  } else {
+    row_end -= fell;  // the last point was the one before
   }
   const std::int32_t rows = static_cast<std::int32_t>(row_end - last) + 1;
   // The runs from the top and bottom rows in: row k of the runs is rows r - k below and
