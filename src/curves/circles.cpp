@@ -71,7 +71,9 @@ template <class Op>
 // written afterwards from each row's last x, each run of each of the four images as one
 // word. So the walk holds no branch but its end's, and y's fall is worked out by masks:
 // when the runs were written as the walk left each row, the fall's branch, mispredicted
-// where the rows' lengths vary, cost more than the writes it saved. Every pixel is
+// where the rows' lengths vary, cost more than the writes it saved. Without that branch
+// the walk's time follows its instructions, so it keeps few values, each moved as y
+// falls rather than worked out again at each step. Every pixel is
 // combined as often as trace_on_screen combines it (twice where two images meet), so
 // XOR leaves the same parity. On the screen r <= 173 (2r + 1 rows of 348): a run is at
 // most ceil(sqrt(r)) pixels (the first row's is the longest) and fits a word from its
