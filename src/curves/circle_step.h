@@ -32,6 +32,22 @@ struct CircleStep {
     }
     ++x;
   }
+
+  // next() with the fall worked out by masks rather than a branch, for a walk whose body
+  // does not branch on it: where the fall's pattern is irregular its branch is often
+  // mispredicted. (Written as selects, the compiler makes the branch again.) As e is
+  // 2x + 1 and s is e - 2y, the increment is the diagonal one, 2(x - y) + 5, plus
+  // 2y - 2 where y stays (the straight one, 2x + 3): the decision waits for three
+  // operations a step.
+  [[gnu::always_inline]] constexpr void next_by_masks() {
+    const std::int32_t stays = decision >> 31;  // all ones where y stays, 0 where it falls
+    decision += 2 * (x - y) + 5;
+    decision += stays & (2 * y - 2);
+    e += 2;
+    s += 4 + 2 * stays;
+    y -= 1 + stays;
+    ++x;
+  }
 };
 
 // point(x, y) for every octant point of a circle of radius r: from (0, r) while x < y,

@@ -3,6 +3,8 @@
 // thick_segment, and point lists read from host memory.
 #include <doz/curves/circles.h>
 
+#include <cstdint>
+
 #include <doz/curves/thick_segments.h>
 #include <doz/lines/world_lines.h>
 #include <doz/raster/write_mode.h>
@@ -48,6 +50,87 @@ void trace_on_screen(Driver& d, ObroundShape shape, std::int32_t straight, std::
     below_y.pixel(left - px);   // (-X, Y)
   };
   for_each_octant_point(r, eight);
+}
+
+// The images (+-Y, +-X) of the octant point at step x: rows x below and above the
+// centres, in columns `on_right` and `on_left`.
+template <class Op>
+[[gnu::always_inline]] inline void steep_images(raster::RowsAbout<Op> down, raster::RowsAbout<Op> up, std::int32_t x,
+                                                std::int32_t on_right, std::int32_t on_left) {
+  const raster::Row<Op> below = down.at(x);
+  const raster::Row<Op> above = up.at(-x);
+  below.pixel(on_right);  // (Y, X)
+  above.pixel(on_right);  // (Y, -X)
+  above.pixel(on_left);   // (-Y, -X)
+  below.pixel(on_left);   // (-Y, X)
+}
+
+// trace_on_screen's pixels written a row at a time, on the host. The images whose row
+// moves with every step, (+-Y, +-X), are one pixel a row, written as the recurrence
+// walks; those whose row stays while x steps, (+-X, +-Y), are a run of pixels a row,
+// written afterwards from each row's last x, each run of each of the four images as one
+// word. So the walk holds no branch but its end's, and y's fall is worked out by masks:
+// when the runs were written as the walk left each row, the fall's branch, mispredicted
+// where the rows' lengths vary, cost more than the writes it saved. Without that branch
+// the walk's time follows its instructions, so it keeps few values, each moved as y
+// falls rather than worked out again at each step. Every pixel is
+// combined as often as trace_on_screen combines it (twice where two images meet), so
+// XOR leaves the same parity. On the screen r <= 173 (2r + 1 rows of 348): a run is at
+// most ceil(sqrt(r)) pixels (the first row's is the longest) and fits a word from its
+// first byte, and the runs' rows, about r - r / sqrt(2), are fewer than kMaxRows.
+template <class Op>
+void trace_rows_on_screen(Driver& d, ObroundShape shape, std::int32_t straight, std::int32_t column,
+                          std::int32_t row, std::int32_t r) {
+  const std::int32_t wide = shape == ObroundShape::Wide ? straight : 0;
+  const std::int32_t tall = shape == ObroundShape::Tall ? straight : 0;
+  const std::int32_t right = column + wide;
+  const std::int32_t left = column - wide;
+  const std::int32_t lower = row + tall;
+  const std::int32_t upper = row - tall;
+  const raster::Blitter<Op> b(d);
+  const raster::RowsAbout<Op> down = b.rows_about(lower), up = b.rows_about(upper);
+  // The walk of for_each_octant_point. Row k of the runs is y = r - k, and k is the
+  // number of falls so far; last[k] ends as the row's last x. The steep images' columns,
+  // right + y and left - y, and the place of the row's last x follow y's falls.
+  constexpr int kMaxRows = 128;
+  std::int16_t last[kMaxRows];
+  std::int16_t* row_end = last;
+  std::int32_t on_right = right + r, on_left = left - r;
+  CircleStep c(r);
+  std::intptr_t fell;
+  for (;;) {
+    steep_images(down, up, c.x, on_right, on_left);
+    *row_end = static_cast<std::int16_t>(c.x);
+    const std::int32_t y = c.y;
+    c.next_by_masks();
+    fell = y - c.y;
+    on_right -= static_cast<std::int32_t>(fell);
+    on_left += static_cast<std::int32_t>(fell);
+    row_end += fell;
+    if (c.x >= c.y) break;
+  }
+  if (c.x == c.y) {  // x = y: its images once more
+    steep_images(down, up, c.x, on_right, on_left);
+    *row_end = static_cast<std::int16_t>(c.x);
+  } else {
+    row_end -= fell;  // the last point was the one before
+  }
+  const std::int32_t rows = static_cast<std::int32_t>(row_end - last) + 1;
+  // The runs from the top and bottom rows in: row k of the runs is rows r - k below and
+  // above the centres.
+  const raster::RowsAbout<Op> bottom = b.rows_about(lower + r), top = b.rows_about(upper - r);
+  std::int32_t first = 0;
+  for (std::int32_t k = 0; k < rows; ++k) {
+    const std::int32_t end = last[k];
+    const std::uint32_t run = raster::Row<Op>::word_run(end - first);
+    const raster::Row<Op> below = bottom.at(-k);
+    const raster::Row<Op> above = top.at(k);
+    below.word_span(right + first, run);  // (X, Y)
+    above.word_span(right + first, run);  // (X, -Y)
+    above.word_span(left - end, run);     // (-X, -Y)
+    below.word_span(left - end, run);     // (-X, Y)
+    first = end + 1;
+  }
 }
 
 // The midpoint recurrence of the outline, one plot_eight_way per octant step. Like the
@@ -139,7 +222,11 @@ void obround(Driver& d, std::int16_t x, std::int16_t y, std::int16_t a, std::int
   if (!on_screen) return trace_outline(d, shape, straight, r);
   // The real image has room for the direct form in OR mode only.
   raster::with_write_mode_or<platform::kRoomForFastPaths>(
-      d, [&](auto op) { trace_on_screen<decltype(op)>(d, shape, straight, column, row, r); },
+      d,
+      [&](auto op) {
+        if constexpr (platform::kRoomForFastPaths) trace_rows_on_screen<decltype(op)>(d, shape, straight, column, row, r);
+        else trace_on_screen<decltype(op)>(d, shape, straight, column, row, r);
+      },
       [&] { trace_outline(d, shape, straight, r); });
 }
 

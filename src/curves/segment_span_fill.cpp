@@ -136,12 +136,13 @@ void meet_disc(const Driver& d, SpanTable& t, std::int32_t base, state::Point ce
   return true;
 }
 
-// A row's span on the screen; under OR a narrow one as one word (Row::or_span).
+// A row's span on the screen; on the host under OR a narrow one as one word
+// (Row::short_span).
 template <class Op>
 [[gnu::always_inline]] inline void draw_span(const raster::Blitter<Op>& b, std::int32_t row, std::int32_t lo,
                                              std::int32_t hi) {
-  if constexpr (std::is_same_v<Op, raster::OrOp>) {
-    b.row(row).or_span(lo, hi);
+  if constexpr (platform::kRoomForFastPaths && std::is_same_v<Op, raster::OrOp>) {
+    b.row(row).short_span(lo, hi);
   } else {
     b.row(row).span(lo, hi);
   }

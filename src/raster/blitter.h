@@ -46,13 +46,15 @@ class Row {
   [[gnu::always_inline]] void span(std::int32_t x1, std::int32_t x2) const {
     fill_span<Op>(start_, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(x2));
   }
-  // Under OR, the same pixels as span: a span within 8 bytes from its first byte as
-  // one word read and written (or_span_in_word: the word's bytes beyond the span are
-  // written back unchanged), others as span does.
-  [[gnu::always_inline]] void or_span(std::int32_t x1, std::int32_t x2) const {
-    static_assert(std::is_same_v<Op, OrOp>);
-    if (or_span_in_word(start_, static_cast<std::uint32_t>(x1), static_cast<std::uint32_t>(x2))) return;
-    span(x1, x2);
+  // A short span as one read-modify-write from the byte of its first column x1, on the
+  // host: its n + 1 pixels as word_run(n) gives them, worked out once for the spans of
+  // one length. 0 <= x1 <= 719, x1 + n <= 719 and (x1 & 7) + n <= 31. The word's bytes
+  // past the span's last byte are written back as they were (see short_span).
+  [[gnu::always_inline]] static std::uint32_t word_run(std::int32_t n) {
+    return ~std::uint32_t{0} << (31 - static_cast<unsigned>(n));
+  }
+  [[gnu::always_inline]] void word_span(std::int32_t x1, std::uint32_t run) const {
+    word(static_cast<std::uint32_t>(x1) >> 3, (std::uint64_t{run} << 32) >> (static_cast<unsigned>(x1) & 7u));
   }
   // A row mask: the runs of set bits of `bits` (not 0), bit 63 at column `left` and each
   // lower bit one column on, each run as one span; every set bit's column lies on the
@@ -96,20 +98,23 @@ class Row {
   }
 
   // Host only. Columns x1 to x2 (0 <= x1 <= x2 <= 719) as one word where they fit one:
-  // the span's bytes and those after it up to eight from its first byte, the others
-  // written back as they were. Otherwise span's bytes.
+  // the eight bytes from the span's first byte read, combined with the span's bits and
+  // written back, the bytes beyond the span as they were. The word stays inside display
+  // memory: from any byte of rows 0 to 351 the next 7 bytes lie in the same bank or its
+  // tail. A wider span as span's bytes.
   [[gnu::always_inline]] void short_span(std::int32_t x1, std::int32_t x2) const {
     const auto byte = static_cast<std::uint32_t>(x1) >> 3;
     const auto reach = static_cast<std::uint32_t>(x2) - (byte << 3);  // from the byte's first column
-    if (reach > 63 || byte > kRowBytes - 8u) {
+    if (reach > 63) {
       span(x1, x2);
       return;
     }
     combine_word<Op>(start_ + byte, span_word(static_cast<unsigned>(x1) & 7u, reach));
   }
 
-  // Host only. The eight bytes from byte `byte` of the row (byte <= 82) combined with
-  // the top-first bits of `mask`: bit 63 is the byte's first column.
+  // Host only. The eight bytes from byte `byte` of the row (byte <= 89) combined with
+  // the top-first bits of `mask`: bit 63 is the byte's first column; bytes past the row
+  // get no set bit and stay inside display memory (see short_span).
   [[gnu::always_inline]] void word(std::uint32_t byte, std::uint64_t mask) const { combine_word<Op>(start_ + byte, mask); }
 
   // The top-first bit mask of columns `from` to `to` (0 <= from <= to <= 63) of a word.
@@ -195,6 +200,21 @@ class Pen {
   std::uint8_t mask_ = 0;                  // and then the column's bit
 };
 
+// The rows about one row: at(k) is the row k rows below it (k < 0: above it), looked up
+// from one place, for a walk that moves a row a step in both directions.
+template <class Op>
+class RowsAbout {
+ public:
+  [[gnu::always_inline]] RowsAbout(platform::DisplayByte* fb, std::int32_t row)
+      : fb_(fb), rows_(&RowTable[static_cast<std::uint32_t>(row)]) {}
+  // 0 <= row + k <= 351.
+  [[gnu::always_inline]] Row<Op> at(std::int32_t k) const { return Row<Op>(fb_ + rows_[k]); }
+
+ private:
+  platform::DisplayByte* fb_;
+  const std::uint16_t* rows_;
+};
+
 // The blitter for one combining step, bound to the driver's display memory.
 template <class Op>
 class Blitter {
@@ -209,6 +229,8 @@ class Blitter {
 
   // 0 <= row <= 351.
   [[gnu::always_inline]] Row<Op> row(std::int32_t row) const { return Row<Op>(fb_ + RowTable[static_cast<std::uint32_t>(row)]); }
+  // The rows about `row` (0 <= row <= 351).
+  [[gnu::always_inline]] RowsAbout<Op> rows_about(std::int32_t row) const { return RowsAbout<Op>(fb_, row); }
 
   // A pen at (column, row) for a shallow line (it moves a column every step) and for a
   // steep one (a row every step).

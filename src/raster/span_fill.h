@@ -102,33 +102,6 @@ template <class Byte>
   }
 }
 
-// On the host, under OR, a span whose pixels all lie in the 8 bytes from its first
-// byte, x1 <= x2 on the screen: those 8 bytes read, ORed with the span's bits and
-// written back as one word, the bytes of the word beyond the span written back as they
-// were. The word stays inside display memory: from any byte of rows 0 to 351 the next 7
-// bytes lie in the same bank or its tail. False, with nothing written, for a wider
-// span and in the image (a template, so that the image's build leaves it out).
-template <class Byte>
-[[gnu::always_inline]] inline bool or_span_in_word(Byte* row, std::uint32_t x1, std::uint32_t x2) {
-  if constexpr (platform::kRoomForFastPaths) {
-    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
-    const std::uint32_t first = x1 >> 3;
-    const std::uint32_t reach = x2 - 8 * first;  // the last pixel's place in the word, 0 = its top bit
-    if (reach >= 64) return false;
-    // Pixel k of the word is bit 63 - k read most significant byte first.
-    const std::uint64_t bits = (~std::uint64_t{0} >> (x1 & 7)) & (~std::uint64_t{0} << (63 - reach));
-    const std::uint64_t mask = __builtin_bswap64(bits);
-    std::uint64_t word;
-    std::memcpy(&word, row + first, 8);
-    word |= mask;
-    std::memcpy(row + first, &word, 8);
-    return true;
-  } else {
-    (void)row, (void)x1, (void)x2;
-    return false;
-  }
-}
-
 // One row's span, columns x1 <= x2, in the row whose first byte is `row`: the bytes
 // fill_rows writes in each row, reached from the span's first and last byte. A span in
 // one byte gets both edge masks at once; otherwise the first byte gets its left edge

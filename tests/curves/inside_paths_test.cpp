@@ -94,5 +94,49 @@ TEST(InsidePaths, DrawWhatThePlainFormsDraw) {
   }
 }
 
+// The outline obround as obround draws it, its arcs as plot_eight_way per octant point.
+void plain_outline(Driver& d, std::int16_t x, std::int16_t y, std::int16_t a, std::int16_t b) {
+  const std::int16_t r = a < b ? a : b, straight = w16((a < b ? b : a) - r);
+  const auto shape = a == b ? curves::ObroundShape::Circle : a > b ? curves::ObroundShape::Wide : curves::ObroundShape::Tall;
+  if (shape == curves::ObroundShape::Wide) {
+    lines::line(d, w16(x - straight), w16(y + r), w16(x + straight), w16(y + r));
+    lines::line(d, w16(x - straight), w16(y - r), w16(x + straight), w16(y - r));
+  } else if (shape == curves::ObroundShape::Tall) {
+    lines::line(d, w16(x + r), w16(y - straight), w16(x + r), w16(y + straight));
+    lines::line(d, w16(x - r), w16(y - straight), w16(x - r), w16(y + straight));
+  }
+  d.state.current = {x, y};
+  recurrence(r, [&](int px, int py) { curves::plot_eight_way(d, shape, straight, w16(px), w16(py)); }, [](int, int) {});
+}
+
+// Outlines wholly on the screen take the direct form: every radius that fits, circles,
+// wide and tall obrounds, centres at every column of a byte and every bank, in both
+// write modes over a patterned screen (under XOR the pixels where images meet are
+// combined twice and must vanish as the plain form's do).
+TEST(InsidePaths, OutlinesOnTheScreenDrawWhatThePlainFormsDraw) {
+  Rig fast, plain;
+  for (bool xor_mode : {false, true}) {
+    for (Rig* rig : {&fast, &plain})
+      if (xor_mode) driver::set_xor_mode(rig->d());
+    for (int r = 1; r <= 170; ++r) {
+      const std::int16_t x = w16(355 + (r * 3) % 8), y = w16(173 + r % 4);
+      const int d = r % 29 + 1;
+      const struct {
+        const char* name;
+        int a, b;
+      } shapes[] = {{"circle", r, r}, {"wide", r + d, r}, {"tall", r, r + d}};
+      for (const auto& shape : shapes) {
+        if (x - shape.a < 0 || x + shape.a > 719 || y - shape.b < 0 || y + shape.b > 347) continue;
+        for (Rig* rig : {&fast, &plain})
+          for (int i = 0; i < 0x8000; ++i) rig->fb()[i] = static_cast<std::uint8_t>(i * 13 + (i >> 5));
+        curves::obround(fast.d(), x, y, w16(shape.a), w16(shape.b), 0);
+        plain_outline(plain.d(), x, y, w16(shape.a), w16(shape.b));
+        EXPECT_EQ(testing::screen_difference(fast.fb(), plain.fb(), "fast", "plain"), "")
+            << shape.name << " " << shape.a << " x " << shape.b << " at " << x << ", " << y << " xor " << xor_mode;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace doz
