@@ -38,33 +38,10 @@ template <class Op>
   raster::Blitter<Op>(d).diagonal_run(x1, y1, x2, y2);
 }
 
-// A line neither horizontal nor vertical, both ends on the screen: the midpoint walk
-// from the first end in either direction, a pen moved a column or a row a step.
+// The midpoint walk of a line neither horizontal nor vertical, both ends on the screen,
+// from the first end in either direction: a pen moved a column or a row a step.
 template <class Op>
-[[gnu::noinline]] void sloped_line(const Driver& d, int x1, int y1, int x2, int y2) {
-  const LineSteps l(x1, y1, x2, y2);
-  // A short exact diagonal costs less as a walk (its decision stays positive, so every
-  // step is diagonal) than bank by bank.
-  if (l.dx == l.dy && l.dx >= kShortDiagonal) return diagonal_call<Op>(d, x1, y1, x2, y2);
-  const raster::Blitter<Op> b(d);
-  if constexpr (platform::kRoomForFastPaths) {
-    // A short line: the minor offsets in closed form, no branch a pixel; the major and
-    // minor axes given to the rows and columns by selection, not by a branch, since
-    // short lines come in every direction in no order the processor could learn.
-    const std::int32_t steep = -static_cast<std::int32_t>(l.dy > l.dx);  // all ones or 0
-    // a where the line is steep, other where it is not.
-    auto pick = [steep](std::int32_t a, std::int32_t other) { return other ^ ((a ^ other) & steep); };
-    const std::int32_t n = pick(l.dy, l.dx);
-    if (n <= MidpointRamp::kLongest) {
-      // The major axis walked in whole entries of LinePixelWords, the minor one by the
-      // stepper: columns and rows, or rows and columns.
-      const std::int32_t column = x1, row = raster::kLinePixelRows + y1;
-      const std::int32_t major_sign = pick(l.sy, l.sx);
-      const MidpointRamp ramp(n, pick(l.dx, l.dy), major_sign < 0, pick(l.sx, l.sy));
-      const std::int64_t minor = pick(column, row);
-      return b.ramp_pixels(pick(row, column), major_sign, ramp.at + minor * (std::int64_t{1} << 32), ramp.step, n);
-    }
-  }
+[[gnu::always_inline]] inline void pen_walk(const raster::Blitter<Op>& b, const LineSteps& l, int x1, int y1) {
   if (l.dx >= l.dy) {
     auto pen = b.shallow_pen(x1, y1);
     MidpointStep step(l.dx, l.dy, l.sx < 0);
@@ -82,6 +59,43 @@ template <class Op>
     if (n == 0) return;
     pen.step_row(l.sy);
     if (step.next()) pen.step_column(l.sx);
+  }
+}
+
+// The walk as a routine of its own, for the host's sloped_line: in line there, the
+// registers its loops need were saved for every short line too.
+template <class Op>
+[[gnu::noinline]] void pen_walk_call(const Driver& d, int x1, int y1, int x2, int y2) {
+  pen_walk(raster::Blitter<Op>(d), LineSteps(x1, y1, x2, y2), x1, y1);
+}
+
+// A line neither horizontal nor vertical, both ends on the screen: the midpoint walk
+// from the first end in either direction.
+template <class Op>
+[[gnu::noinline]] void sloped_line(const Driver& d, int x1, int y1, int x2, int y2) {
+  const LineSteps l(x1, y1, x2, y2);
+  // A short exact diagonal costs less as a walk (its decision stays positive, so every
+  // step is diagonal) than bank by bank.
+  if (l.dx == l.dy && l.dx >= kShortDiagonal) return diagonal_call<Op>(d, x1, y1, x2, y2);
+  const raster::Blitter<Op> b(d);
+  if constexpr (platform::kRoomForFastPaths) {
+    // A short line: the minor offsets in closed form, no branch a pixel; the major and
+    // minor axes given to the rows and columns by selection, not by a branch, since
+    // short lines come in every direction in no order the processor could learn.
+    const std::int32_t steep = -static_cast<std::int32_t>(l.dy > l.dx);  // all ones or 0
+    // a where the line is steep, other where it is not.
+    auto pick = [steep](std::int32_t a, std::int32_t other) { return other ^ ((a ^ other) & steep); };
+    const std::int32_t n = pick(l.dy, l.dx);
+    if (n > MidpointRamp::kLongest) return pen_walk_call<Op>(d, x1, y1, x2, y2);
+    // The major axis walked in whole entries of LinePixelWords, the minor one by the
+    // stepper: columns and rows, or rows and columns.
+    const std::int32_t column = x1, row = raster::kLinePixelRows + y1;
+    const std::int32_t major_sign = pick(l.sy, l.sx);
+    const MidpointRamp ramp(n, pick(l.dx, l.dy), major_sign < 0, pick(l.sx, l.sy));
+    const std::int64_t minor = pick(column, row);
+    b.ramp_pixels(pick(row, column), major_sign, ramp.at + minor * (std::int64_t{1} << 32), ramp.step, n);
+  } else {
+    pen_walk(b, l, x1, y1);
   }
 }
 
