@@ -70,9 +70,10 @@ template <class Op>
 }
 
 // A line neither horizontal nor vertical, both ends on the screen: the midpoint walk
-// from the first end in either direction.
+// from the first end in either direction. In line in the host's screen_line, whose
+// frame a short line then shares; a routine of its own (sloped_line) in the real image.
 template <class Op>
-[[gnu::noinline]] void sloped_line(const Driver& d, int x1, int y1, int x2, int y2) {
+[[gnu::always_inline]] inline void sloped_line_in_line(const Driver& d, int x1, int y1, int x2, int y2) {
   const LineSteps l(x1, y1, x2, y2);
   // A short exact diagonal costs less as a walk (its decision stays positive, so every
   // step is diagonal) than bank by bank.
@@ -97,6 +98,10 @@ template <class Op>
   } else {
     pen_walk(b, l, x1, y1);
   }
+}
+template <class Op>
+[[gnu::noinline]] void sloped_line(const Driver& d, int x1, int y1, int x2, int y2) {
+  sloped_line_in_line<Op>(d, x1, y1, x2, y2);
 }
 
 // An end off the screen: exactly the pixels of the whole line that land on it.
@@ -161,7 +166,8 @@ template <class Op>
   const raster::Blitter<Op> b(d);
   if (b1 == b2) return a1 <= a2 ? b.horizontal_run(a1, b1, a2) : b.horizontal_run(a2, b1, a1);
   if (a1 == a2) return b1 <= b2 ? b.vertical_run(a1, b1, b2) : b.vertical_run(a1, b2, b1);
-  sloped_line<Op>(d, a1, b1, a2, b2);
+  if constexpr (platform::kRoomForFastPaths) sloped_line_in_line<Op>(d, a1, b1, a2, b2);
+  else sloped_line<Op>(d, a1, b1, a2, b2);
 }
 
 }  // namespace doz::lines::paths

@@ -54,14 +54,15 @@ class Row {
   platform::DisplayByte* start_;
 };
 
-// The words of ramp_pixels: for each column 0 to 719 its byte in the row and its bit
-// shifted 16 up, then for each row 0 to 351 its first byte's display offset; a column's
-// word plus a row's is the pixel's display offset in the low 16 bits and its bit above.
+// The words of ramp_pixels: for each column 0 to 719 its bit and, 8 bits up, its byte
+// in the row; then for each row 0 to 351 its first byte's display offset, 8 bits up. A
+// column's word plus a row's is the pixel's bit in the low byte (the byte register the
+// write takes as it stands) and its display offset above it.
 inline constexpr std::int32_t kLinePixelRows = kRowBytes * 8;  // where the rows' words start
 inline constexpr auto LinePixelWords = [] {
   std::array<std::uint32_t, kLinePixelRows + kLastAddressableRow + 1> t{};
-  for (std::uint32_t x = 0; x < kLinePixelRows; ++x) t[x] = x >> 3 | std::uint32_t{BitMasks[x & 7]} << 16;
-  for (std::uint32_t y = 0; y <= kLastAddressableRow; ++y) t[kLinePixelRows + y] = RowTable[y];
+  for (std::uint32_t x = 0; x < kLinePixelRows; ++x) t[x] = BitMasks[x & 7] | (x >> 3) << 8;
+  for (std::uint32_t y = 0; y <= kLastAddressableRow; ++y) t[kLinePixelRows + y] = std::uint32_t{RowTable[y]} << 8;
   return t;
 }();
 
@@ -177,7 +178,7 @@ class Blitter {
     const std::uint32_t* along = words + major;
     for (;;) {
       const std::uint32_t word = *along + words[at >> 32];
-      Op::apply(fb[word & 0xFFFFu], static_cast<std::uint8_t>(word >> 16));
+      Op::apply(fb[word >> 8], static_cast<std::uint8_t>(word));
       if (--n < 0) return;
       along += stride;
       at += step;
