@@ -62,17 +62,15 @@ template <class Op>
   }
 }
 
-// The walk as a routine of its own, for the host's sloped_line: in line there, the
-// registers its loops need were saved for every short line too.
 template <class Op>
-[[gnu::noinline]] void pen_walk_call(const Driver& d, int x1, int y1, int x2, int y2) {
-  pen_walk(raster::Blitter<Op>(d), LineSteps(x1, y1, x2, y2), x1, y1);
-}
+[[gnu::noinline]] void sloped_line(const Driver& d, int x1, int y1, int x2, int y2);
 
 // A line neither horizontal nor vertical, both ends on the screen: the midpoint walk
 // from the first end in either direction. In line in the host's screen_line, whose
-// frame a short line then shares; a routine of its own (sloped_line) in the real image.
-template <class Op>
+// frame a short line then shares, where a long line's walk is left to sloped_line
+// (kWalkInLine false: the registers of its loops are not saved for every short line);
+// in sloped_line itself, the real image's routine, the walk is in line.
+template <class Op, bool kWalkInLine>
 [[gnu::always_inline]] inline void sloped_line_in_line(const Driver& d, int x1, int y1, int x2, int y2) {
   const LineSteps l(x1, y1, x2, y2);
   // A short exact diagonal costs less as a walk (its decision stays positive, so every
@@ -87,21 +85,22 @@ template <class Op>
     // a where the line is steep, other where it is not.
     auto pick = [steep](std::int32_t a, std::int32_t other) { return other ^ ((a ^ other) & steep); };
     const std::int32_t n = pick(l.dy, l.dx);
-    if (n > MidpointRamp::kLongest) return pen_walk_call<Op>(d, x1, y1, x2, y2);
-    // The major axis walked in whole entries of LinePixelWords, the minor one by the
-    // stepper: columns and rows, or rows and columns.
-    const std::int32_t column = x1, row = raster::kLinePixelRows + y1;
-    const std::int32_t major_sign = pick(l.sy, l.sx);
-    const MidpointRamp ramp(n, pick(l.dx, l.dy), major_sign < 0, pick(l.sx, l.sy));
-    const std::int64_t minor = pick(column, row);
-    b.ramp_pixels(pick(row, column), major_sign, ramp.at + minor * (std::int64_t{1} << 32), ramp.step, n);
-  } else {
-    pen_walk(b, l, x1, y1);
+    if (n <= MidpointRamp::kLongest) {
+      // The major axis walked in whole entries of LinePixelWords, the minor one by the
+      // stepper: columns and rows, or rows and columns.
+      const std::int32_t column = x1, row = raster::kLinePixelRows + y1;
+      const std::int32_t major_sign = pick(l.sy, l.sx);
+      const MidpointRamp ramp(n, pick(l.dx, l.dy), major_sign < 0, pick(l.sx, l.sy));
+      const std::int64_t minor = pick(column, row);
+      return b.ramp_pixels(pick(row, column), major_sign, ramp.at + minor * (std::int64_t{1} << 32), ramp.step, n);
+    }
+    if constexpr (!kWalkInLine) return sloped_line<Op>(d, x1, y1, x2, y2);
   }
+  pen_walk(b, l, x1, y1);
 }
 template <class Op>
 [[gnu::noinline]] void sloped_line(const Driver& d, int x1, int y1, int x2, int y2) {
-  sloped_line_in_line<Op>(d, x1, y1, x2, y2);
+  sloped_line_in_line<Op, true>(d, x1, y1, x2, y2);
 }
 
 // An end off the screen: exactly the pixels of the whole line that land on it.
@@ -166,7 +165,7 @@ template <class Op>
   const raster::Blitter<Op> b(d);
   if (b1 == b2) return a1 <= a2 ? b.horizontal_run(a1, b1, a2) : b.horizontal_run(a2, b1, a1);
   if (a1 == a2) return b1 <= b2 ? b.vertical_run(a1, b1, b2) : b.vertical_run(a1, b2, b1);
-  if constexpr (platform::kRoomForFastPaths) sloped_line_in_line<Op>(d, a1, b1, a2, b2);
+  if constexpr (platform::kRoomForFastPaths) sloped_line_in_line<Op, false>(d, a1, b1, a2, b2);
   else sloped_line<Op>(d, a1, b1, a2, b2);
 }
 
