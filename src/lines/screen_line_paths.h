@@ -38,27 +38,10 @@ template <class Op>
   raster::Blitter<Op>(d).diagonal_run(x1, y1, x2, y2);
 }
 
-// A line neither horizontal nor vertical, both ends on the screen: the midpoint walk
-// from the first end in either direction, a pen moved a column or a row a step.
+// The midpoint walk of a line neither horizontal nor vertical, both ends on the screen,
+// from the first end in either direction: a pen moved a column or a row a step.
 template <class Op>
-[[gnu::noinline]] void sloped_line(const Driver& d, int x1, int y1, int x2, int y2) {
-  const LineSteps l(x1, y1, x2, y2);
-  // A short exact diagonal costs less as a walk (its decision stays positive, so every
-  // step is diagonal) than bank by bank.
-  if (l.dx == l.dy && l.dx >= kShortDiagonal) return diagonal_call<Op>(d, x1, y1, x2, y2);
-  const raster::Blitter<Op> b(d);
-  if constexpr (platform::kRoomForFastPaths) {
-    // A short line: the minor offsets in closed form, no branch a pixel.
-    if (l.dx >= l.dy) {
-      if (l.dx <= MidpointRamp::kLongest) {
-        MidpointRamp ramp(l.dx, l.dy, l.sx < 0, l.sy);
-        return b.shallow_pixels(x1, y1, l.sx, l.dx, [&] { return ramp.next(); });
-      }
-    } else if (l.dy <= MidpointRamp::kLongest) {
-      MidpointRamp ramp(l.dy, l.dx, l.sy < 0, l.sx);
-      return b.steep_pixels(x1, y1, l.sy, l.dy, [&] { return ramp.next(); });
-    }
-  }
+[[gnu::always_inline]] inline void pen_walk(const raster::Blitter<Op>& b, const LineSteps& l, int x1, int y1) {
   if (l.dx >= l.dy) {
     auto pen = b.shallow_pen(x1, y1);
     MidpointStep step(l.dx, l.dy, l.sx < 0);
@@ -77,6 +60,47 @@ template <class Op>
     pen.step_row(l.sy);
     if (step.next()) pen.step_column(l.sx);
   }
+}
+
+template <class Op>
+[[gnu::noinline]] void sloped_line(const Driver& d, int x1, int y1, int x2, int y2);
+
+// A line neither horizontal nor vertical, both ends on the screen: the midpoint walk
+// from the first end in either direction. In line in the host's screen_line, whose
+// frame a short line then shares, where a long line's walk is left to sloped_line
+// (kWalkInLine false: the registers of its loops are not saved for every short line);
+// in sloped_line itself, the real image's routine, the walk is in line.
+template <class Op, bool kWalkInLine>
+[[gnu::always_inline]] inline void sloped_line_in_line(const Driver& d, int x1, int y1, int x2, int y2) {
+  const LineSteps l(x1, y1, x2, y2);
+  // A short exact diagonal costs less as a walk (its decision stays positive, so every
+  // step is diagonal) than bank by bank.
+  if (l.dx == l.dy && l.dx >= kShortDiagonal) return diagonal_call<Op>(d, x1, y1, x2, y2);
+  const raster::Blitter<Op> b(d);
+  if constexpr (platform::kRoomForFastPaths) {
+    // A short line: the minor offsets in closed form, no branch a pixel; the major and
+    // minor axes given to the rows and columns by selection, not by a branch, since
+    // short lines come in every direction in no order the processor could learn.
+    const std::int32_t steep = -static_cast<std::int32_t>(l.dy > l.dx);  // all ones or 0
+    // a where the line is steep, other where it is not.
+    auto pick = [steep](std::int32_t a, std::int32_t other) { return other ^ ((a ^ other) & steep); };
+    const std::int32_t n = pick(l.dy, l.dx);
+    if (n <= MidpointRamp::kLongest) {
+      // The major axis walked in whole entries of LinePixelWords, the minor one by the
+      // stepper: columns and rows, or rows and columns.
+      const std::int32_t column = x1, row = raster::kLinePixelRows + y1;
+      const std::int32_t major_sign = pick(l.sy, l.sx);
+      const MidpointRamp ramp(n, pick(l.dx, l.dy), major_sign < 0, pick(l.sx, l.sy));
+      const std::int64_t minor = pick(column, row);
+      return b.ramp_pixels(pick(row, column), major_sign, ramp.at + minor * (std::int64_t{1} << 32), ramp.step, n);
+    }
+    if constexpr (!kWalkInLine) return sloped_line<Op>(d, x1, y1, x2, y2);
+  }
+  pen_walk(b, l, x1, y1);
+}
+template <class Op>
+[[gnu::noinline]] void sloped_line(const Driver& d, int x1, int y1, int x2, int y2) {
+  sloped_line_in_line<Op, true>(d, x1, y1, x2, y2);
 }
 
 // An end off the screen: exactly the pixels of the whole line that land on it.
@@ -112,6 +136,14 @@ void cut_to_screen(const Driver& d, std::int16_t x1, std::int16_t y1, std::int16
   }
 }
 
+// The same out of line, for the host's world line: in line there, its registers and
+// stack were set up for every line on the screen too.
+template <class Op>
+[[gnu::noinline]] void cut_to_screen_call(const Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                          std::int16_t y2) {
+  cut_to_screen<Op>(d, x1, y1, x2, y2);
+}
+
 // A span already on the screen, x1 <= x2: the horizontal run without the tests.
 template <class Op>
 void span(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y) {
@@ -126,11 +158,15 @@ template <class Op>
 [[gnu::always_inline]] inline void screen_line(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                                                std::int16_t y2) {
   const int a1 = x1, b1 = y1, a2 = x2, b2 = y2;
-  if (__builtin_expect(!ends_addressable(x1, y1, x2, y2), 0)) return cut_to_screen<Op>(d, x1, y1, x2, y2);
+  if (__builtin_expect(!ends_addressable(x1, y1, x2, y2), 0)) {
+    if constexpr (platform::kRoomForFastPaths) return cut_to_screen_call<Op>(d, x1, y1, x2, y2);
+    else return cut_to_screen<Op>(d, x1, y1, x2, y2);
+  }
   const raster::Blitter<Op> b(d);
   if (b1 == b2) return a1 <= a2 ? b.horizontal_run(a1, b1, a2) : b.horizontal_run(a2, b1, a1);
   if (a1 == a2) return b1 <= b2 ? b.vertical_run(a1, b1, b2) : b.vertical_run(a1, b2, b1);
-  sloped_line<Op>(d, a1, b1, a2, b2);
+  if constexpr (platform::kRoomForFastPaths) sloped_line_in_line<Op, false>(d, a1, b1, a2, b2);
+  else sloped_line<Op>(d, a1, b1, a2, b2);
 }
 
 }  // namespace doz::lines::paths

@@ -126,6 +126,18 @@ class Row {
   platform::DisplayByte* start_;
 };
 
+// The words of ramp_pixels: for each column 0 to 719 its bit and, 8 bits up, its byte
+// in the row; then for each row 0 to 351 its first byte's display offset, 8 bits up. A
+// column's word plus a row's is the pixel's bit in the low byte (the byte register the
+// write takes as it stands) and its display offset above it.
+inline constexpr std::int32_t kLinePixelRows = kRowBytes * 8;  // where the rows' words start
+inline constexpr auto LinePixelWords = [] {
+  std::array<std::uint32_t, kLinePixelRows + kLastAddressableRow + 1> t{};
+  for (std::uint32_t x = 0; x < kLinePixelRows; ++x) t[x] = BitMasks[x & 7] | (x >> 3) << 8;
+  for (std::uint32_t y = 0; y <= kLastAddressableRow; ++y) t[kLinePixelRows + y] = std::uint32_t{RowTable[y]} << 8;
+  return t;
+}();
+
 // A pixel that a line walk moves by one column or one row at a time, in either
 // direction, so that the walk needs neither the row table nor the masks. A pen that
 // runs along rows (kAlongRows, a shallow line) keeps its row's offset and reads the
@@ -241,36 +253,24 @@ class Blitter {
     return Pen<Op, false>(fb_, column, row);
   }
 
-  // The n + 1 pixels of a short shallow line, with no branch but the loop's: pixel i at
-  // column x + sx * i and row y + offset(), the offsets one a pixel in order from the
-  // caller's stepper. With the column table, so on the host only; every pixel on the
-  // screen.
-  template <class Offset>
-  [[gnu::always_inline]] void shallow_pixels(std::int32_t x, std::int32_t y, int sx, std::int32_t n, Offset&& offset) const {
+  // The n + 1 pixels of a short line of any direction, with no branch but the loop's.
+  // Pixel i's word is LinePixelWords[major + i * stride] + LinePixelWords[k(i)], k(i)
+  // the top half of the 32.32 fixed-point value at + i * step (from the caller's
+  // stepper): one of the two entries is a column's, the other a row's, and their sum
+  // holds the pixel's byte and bit whichever is which, so that steep and shallow lines
+  // run the same loop and which one a line is costs no branch. On the host only; every
+  // pixel on the screen.
+  [[gnu::always_inline]] void ramp_pixels(std::int32_t major, std::int32_t stride, std::int64_t at, std::int64_t step,
+                                          std::int32_t n) const {
     platform::DisplayByte* const fb = fb_;
-    const std::uint16_t* const rows = &RowTable[static_cast<std::uint32_t>(y)];
-    const ColumnBits* column = &ColumnBitsTable[static_cast<std::uint32_t>(x)];
-    for (;; --n) {
-      std::uint32_t at = rows[offset()];
-      at += column->byte;
-      Op::apply(fb[at], column->mask);
-      if (n == 0) return;
-      column += sx;
-    }
-  }
-  // The same for a steep line: pixel i at row y + sy * i and column x + offset().
-  template <class Offset>
-  [[gnu::always_inline]] void steep_pixels(std::int32_t x, std::int32_t y, int sy, std::int32_t n, Offset&& offset) const {
-    platform::DisplayByte* const fb = fb_;
-    const std::uint16_t* row = &RowTable[static_cast<std::uint32_t>(y)];
-    const ColumnBits* const columns = &ColumnBitsTable[static_cast<std::uint32_t>(x)];
-    for (;; --n) {
-      const ColumnBits& c = columns[offset()];
-      std::uint32_t at = *row;
-      at += c.byte;
-      Op::apply(fb[at], c.mask);
-      if (n == 0) return;
-      row += sy;
+    const std::uint32_t* const words = LinePixelWords.data();
+    const std::uint32_t* along = words + major;
+    for (;;) {
+      const std::uint32_t word = *along + words[at >> 32];
+      Op::apply(fb[word >> 8], static_cast<std::uint8_t>(word));
+      if (--n < 0) return;
+      along += stride;
+      at += step;
     }
   }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include <doz/driver/write_mode_switch.h>
 #include "lines/midpoint.h"
@@ -46,6 +47,34 @@ TEST(ScreenLine, EveryShortLineMatchesThePixelModel) {
     }
     ASSERT_TRUE(testing::same_display(model, rig.fb())) << "dx " << dx;
   }
+}
+
+// From each corner of the addressable rows and columns, every line of up to 64 steps
+// that stays on them, drawn from the corner and, on another screen, towards it: the
+// first and last columns' and rows' entries of the short lines' tables.
+TEST(ScreenLine, EveryShortLineAtACornerMatchesThePixelModel) {
+  constexpr int kReach = 64;
+  const int corners[][2] = {{0, 0}, {719, 0}, {0, 351}, {719, 351}};
+  for (const auto& corner : corners)
+    for (bool towards : {false, true}) {
+      Rig rig;
+      driver::set_xor_mode(rig.d());
+      testing::Display model;
+      const int cx = corner[0], cy = corner[1];
+      const int sx = cx == 0 ? 1 : -1, sy = cy == 0 ? 1 : -1;  // onto the screen
+      for (int a = 0; a <= kReach; ++a)
+        for (int b = 0; b <= kReach; ++b) {
+          int x1 = cx, y1 = cy, x2 = cx + sx * a, y2 = cy + sy * b;
+          if (towards) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+          }
+          lines::screen_line(rig.d(), static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
+                             static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2));
+          testing::model_screen_line(model, x1, y1, x2, y2, true);
+        }
+      EXPECT_TRUE(testing::same_display(model, rig.fb())) << "corner " << cx << "," << cy << " towards " << towards;
+    }
 }
 
 }  // namespace
