@@ -4,6 +4,7 @@
 // is in line, so a shape's loop compiles as if it wrote the bytes itself.
 // Every call's contract: screen pixels, no clipping, unless the call says otherwise.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
