@@ -126,6 +126,16 @@ template <class Op>
   const std::int32_t rp = h / z;
   if (right + rp < box.left || left - rp > box.right || bottom < box.top || top > box.bottom) return true;
   const raster::Blitter<Op> b(d);
+  // Wholly in the box: no span needs cutting.
+  if (left - rp >= box.left && right + rp <= box.right && top >= box.top && bottom <= box.bottom) {
+    for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+      b.row(row + p).span(left - q, right + q);
+      b.row(row - p).span(left - q, right + q);
+    });
+    for (std::int32_t at = top; at < row - rp; ++at) b.row(at).span(left, right);
+    for (std::int32_t at = row + rp + 1; at <= bottom; ++at) b.row(at).span(left, right);
+    return true;
+  }
   for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
     cut_span(b, box, row + p, left - q, right + q);
     cut_span(b, box, row - p, left - q, right + q);
@@ -154,6 +164,15 @@ template <class Op>
   if (bottom - top < rp) return false;
   if (right < box.left || left > box.right || bottom + rp < box.top || top - rp > box.bottom) return true;
   const raster::Blitter<Op> b(d);
+  if (left >= box.left && right <= box.right && top - rp >= box.top && bottom + rp <= box.bottom) {
+    column_rows(b, top, bottom, left, right);
+    for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+      if (p == 0) return;
+      b.row(top - p).short_span(column - q, column + q);
+      b.row(bottom + p).short_span(column - q, column + q);
+    });
+    return true;
+  }
   const std::int32_t first = max32(top, box.top), last = min32(bottom, box.bottom);
   const std::int32_t from = max32(left, box.left), to = min32(right, box.right);
   if (from <= to) column_rows(b, first, last, from, to);
