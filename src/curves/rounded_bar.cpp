@@ -1,7 +1,8 @@
 // The rounded bar in OR mode: the discs' row pairs written as the body's span widened
 // by q on both sides, then the body's rows beyond the discs; the rounded column: the
-// body's rows, then the discs' rows beyond its ends. At zoom 1 both also where the
-// window or the screen cuts them, each span cut to the window's pixels on the screen.
+// body's rows, then the discs' rows beyond its ends. Both also where the window or the
+// screen cuts them, each span cut to the window's pixels on the screen (above zoom 1
+// where the window maps exactly as v / ZoomFactor).
 // Called by thick_segment_odd for horizontal and vertical segments with rounded ends,
 // on the host only.
 #include "curves/rounded_bar.h"
@@ -14,6 +15,7 @@
 #include "raster/frame_buffer.h"
 #include "raster/mode_choice.h"
 #include "state/mapping.h"
+#include "state/zoom_span.h"
 
 namespace doz::curves {
 
@@ -50,15 +52,27 @@ struct ScreenBox {
          box.top <= box.bottom && box.bottom <= raster::kLastRow;
 }
 
-// At zoom 1 the window's pixels on the screen, the rows to 351 included: the box that
-// fill_rect and filled_circle cut every span to. False where the box is empty or a
-// point of the window would map past 32,767, where the 16-bit mapping wraps around.
-[[maybe_unused]] bool zoom_one_window(const Driver& d, ScreenBox& box) {
-  if (d.state.zoom != 1) return false;
+// The window's pixels on the screen, the rows to 351 included: the box that fill_rect
+// and filled_circle cut every span to, and the zoom factor z that maps world offsets
+// to them. Above zoom 1 only where the ZoomTable maps the whole window as v / z and
+// the window ends on a pixel's last world unit on both axes, so that a world span or
+// row lies in the window exactly where its pixels lie in the box. False where the box
+// is empty or a point of the window would map past 32,767, where the 16-bit mapping
+// wraps around.
+[[maybe_unused]] bool window_pixels(const Driver& d, ScreenBox& box, std::int32_t& z) {
   const state::ClipWindow& w = d.state.window;
+  const std::int32_t width = std::int32_t{w.xmax} - w.xmin + 1;
+  const std::int32_t height = std::int32_t{w.ymax} - w.ymin + 1;
+  z = 1;
+  if (d.state.zoom != 1) {
+    if (d.state.zoom_table == 0 || d.state.table_zoom != d.state.zoom) return false;
+    z = state::zoom_divisor(d);
+    const std::int32_t span = state::zoom_span(d);
+    if (width > span || height > span || width % z != 0 || height % z != 0) return false;
+  }
   const state::Point o = d.state.offset;
-  const std::int32_t right = std::int32_t{w.xmax} - w.xmin + o.x;
-  const std::int32_t bottom = std::int32_t{w.ymax} - w.ymin + o.y;
+  const std::int32_t right = width / z - 1 + o.x;
+  const std::int32_t bottom = height / z - 1 + o.y;
   if (right > 0x7FFF || bottom > 0x7FFF) return false;
   box = {max32(o.x, 0), min32(right, raster::kLastColumn), max32(o.y, 0), min32(bottom, raster::kLastAddressableRow)};
   return box.left <= box.right && box.top <= box.bottom;
@@ -96,15 +110,92 @@ template <class Op>
   for (std::int32_t at = first; at <= last; ++at) b.row(at).span(from, to);
 }
 
-// The bar at zoom 1 where the window or the screen cuts it: the same rows as the bar on
+// The bar above zoom 1 where the window or the screen cuts it: with the window mapped
+// as v / z, the body's pixel box and the discs' centre pixels, every span cut to the
+// window's pixels on the screen. The discs' rows lie within the body's: a disc row's
+// spans meet the body's span in one span, and the body's rows beyond the discs are its
+// span alone.
+template <class Op>
+[[gnu::noinline]] bool bar_zoomed(Driver& d, const ScreenBox& box, std::int32_t z, std::int32_t lo, std::int32_t hi,
+                                  std::int16_t y, std::int32_t h) {
+  const state::ClipWindow& w = d.state.window;
+  const state::Point o = d.state.offset;
+  const std::int32_t left = floor_div(lo - w.xmin, z) + o.x, right = floor_div(hi - w.xmin, z) + o.x;
+  const std::int32_t row = floor_div(y - w.ymin, z) + o.y;
+  const std::int32_t top = floor_div(y - h - w.ymin, z) + o.y, bottom = floor_div(y + h - w.ymin, z) + o.y;
+  const std::int32_t rp = h / z;
+  if (right + rp < box.left || left - rp > box.right || bottom < box.top || top > box.bottom) return true;
+  const raster::Blitter<Op> b(d);
+  // Wholly in the box: no span needs cutting.
+  if (left - rp >= box.left && right + rp <= box.right && top >= box.top && bottom <= box.bottom) {
+    for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+      b.row(row + p).span(left - q, right + q);
+      b.row(row - p).span(left - q, right + q);
+    });
+    for (std::int32_t at = top; at < row - rp; ++at) b.row(at).span(left, right);
+    for (std::int32_t at = row + rp + 1; at <= bottom; ++at) b.row(at).span(left, right);
+    return true;
+  }
+  for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+    cut_span(b, box, row + p, left - q, right + q);
+    cut_span(b, box, row - p, left - q, right + q);
+  });
+  const std::int32_t from = max32(left, box.left), to = min32(right, box.right);
+  if (from > to) return true;
+  for (std::int32_t at = max32(top, box.top), last = min32(row - rp - 1, box.bottom); at <= last; ++at)
+    b.row(at).span(from, to);
+  for (std::int32_t at = max32(row + rp + 1, box.top), last = min32(bottom, box.bottom); at <= last; ++at)
+    b.row(at).span(from, to);
+  return true;
+}
+
+// The column above zoom 1 where the window or the screen cuts it, likewise: the body's
+// rows, then the discs' rows beyond its ends; false where the body is fewer pixel rows
+// than the discs' radius, so that a disc's inner half would reach past the body.
+template <class Op>
+[[gnu::noinline]] bool column_zoomed(Driver& d, const ScreenBox& box, std::int32_t z, std::int16_t x, std::int32_t lo,
+                                     std::int32_t hi, std::int32_t h) {
+  const state::ClipWindow& w = d.state.window;
+  const state::Point o = d.state.offset;
+  const std::int32_t column = floor_div(x - w.xmin, z) + o.x;
+  const std::int32_t left = floor_div(x - h - w.xmin, z) + o.x, right = floor_div(x + h - w.xmin, z) + o.x;
+  const std::int32_t top = floor_div(lo - w.ymin, z) + o.y, bottom = floor_div(hi - w.ymin, z) + o.y;
+  const std::int32_t rp = h / z;
+  if (bottom - top < rp) return false;
+  if (right < box.left || left > box.right || bottom + rp < box.top || top - rp > box.bottom) return true;
+  const raster::Blitter<Op> b(d);
+  if (left >= box.left && right <= box.right && top - rp >= box.top && bottom + rp <= box.bottom) {
+    column_rows(b, top, bottom, left, right);
+    for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+      if (p == 0) return;
+      b.row(top - p).short_span(column - q, column + q);
+      b.row(bottom + p).short_span(column - q, column + q);
+    });
+    return true;
+  }
+  const std::int32_t first = max32(top, box.top), last = min32(bottom, box.bottom);
+  const std::int32_t from = max32(left, box.left), to = min32(right, box.right);
+  if (from <= to) column_rows(b, first, last, from, to);
+  for_each_row_pair(rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+    if (p == 0) return;
+    cut_span<Op, true>(b, box, top - p, column - q, column + q);
+    cut_span<Op, true>(b, box, bottom + p, column - q, column + q);
+  });
+  return true;
+}
+
+// The bar where the window or the screen cuts it (at zoom 1 here, above it in
+// bar_zoomed): the same rows as the bar on
 // the screen, each span cut to the window's pixels on the screen, which is where
 // fill_rect and the discs cut theirs.
 template <class Op>
 [[maybe_unused]] bool bar_cut(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y, std::int32_t h) {
   ScreenBox box;
-  if (!zoom_one_window(d, box)) return false;
+  std::int32_t z;
+  if (!window_pixels(d, box, z)) return false;
   const std::int32_t lo = min32(x1, x2), hi = max32(x1, x2);
   if (!within16(lo - h, hi + h) || !within16(y - h, y + h)) return false;
+  if (z != 1) return bar_zoomed<Op>(d, box, z, lo, hi, y, h);
   const state::ClipWindow& w = d.state.window;
   const state::Point o = d.state.offset;
   const std::int32_t left = lo - w.xmin + o.x, right = hi - w.xmin + o.x, row = y - w.ymin + o.y;
@@ -127,14 +218,17 @@ template <class Op>
   return true;
 }
 
-// The column at zoom 1 where the window or the screen cuts it, likewise; false where the
-// body is shorter than the discs' radius.
+// The column where the window or the screen cuts it, likewise (above zoom 1 in
+// column_zoomed); false where the body is shorter than the discs' radius.
 template <class Op>
 [[maybe_unused]] bool column_cut(Driver& d, std::int16_t x, std::int16_t y1, std::int16_t y2, std::int32_t h) {
   ScreenBox box;
-  if (!zoom_one_window(d, box)) return false;
+  std::int32_t z;
+  if (!window_pixels(d, box, z)) return false;
   const std::int32_t lo = min32(y1, y2), hi = max32(y1, y2);
-  if (!within16(x - h, x + h) || !within16(lo - h, hi + h) || hi - lo < h) return false;
+  if (!within16(x - h, x + h) || !within16(lo - h, hi + h)) return false;
+  if (z != 1) return column_zoomed<Op>(d, box, z, x, lo, hi, h);
+  if (hi - lo < h) return false;
   const state::ClipWindow& w = d.state.window;
   const state::Point o = d.state.offset;
   const std::int32_t column = x - w.xmin + o.x, top = lo - w.ymin + o.y, bottom = hi - w.ymin + o.y;
@@ -163,15 +257,17 @@ template <class Op>
 // The bar under the combining step Op (OrOp alone: see rounded_bar.h).
 template <class Op>
 [[maybe_unused]] bool bar_with(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y, std::int32_t h) {
-  // At zoom 1 the cut form needs neither the discs' places nor the body's screen box.
-  if (d.state.zoom == 1) return bar_cut<Op>(d, x1, x2, y, h);
+  // The cut form needs neither the discs' places nor the body's screen box; where the
+  // window is not mapped as it needs, the bar on the screen.
+  if (bar_cut<Op>(d, x1, x2, y, h)) return true;
+  if (d.state.zoom == 1) return false;
   ScreenBox body;
-  if (!body_on_screen(d, min32(x1, x2), y - h, max32(x1, x2), y + h, body)) return bar_cut<Op>(d, x1, x2, y, h);
+  if (!body_on_screen(d, min32(x1, x2), y - h, max32(x1, x2), y + h, body)) return false;
   const std::int32_t left = body.left, right = body.right, top = body.top, bottom = body.bottom;
   const auto r = static_cast<std::int16_t>(h);
   DiscPlace end;
   DiscPlace start;
-  if (!disc_on_screen(d, x2, y, r, end) || !disc_on_screen(d, x1, y, r, start)) return bar_cut<Op>(d, x1, x2, y, h);
+  if (!disc_on_screen(d, x2, y, r, end) || !disc_on_screen(d, x1, y, r, start)) return false;
   // Both discs have the body's centre row and sit on its end columns.
   const std::int32_t row = end.row;
   const std::int32_t rp = end.rp;
@@ -196,14 +292,15 @@ template <class Op>
 // The column under the combining step Op (OrOp alone: see rounded_bar.h).
 template <class Op>
 [[maybe_unused]] bool column_with(Driver& d, std::int16_t x, std::int16_t y1, std::int16_t y2, std::int32_t h) {
-  if (d.state.zoom == 1) return column_cut<Op>(d, x, y1, y2, h);
+  if (column_cut<Op>(d, x, y1, y2, h)) return true;
+  if (d.state.zoom == 1) return false;
   ScreenBox body;
-  if (!body_on_screen(d, x - h, min32(y1, y2), x + h, max32(y1, y2), body)) return column_cut<Op>(d, x, y1, y2, h);
+  if (!body_on_screen(d, x - h, min32(y1, y2), x + h, max32(y1, y2), body)) return false;
   const std::int32_t left = body.left, right = body.right, top = body.top, bottom = body.bottom;
   const auto r = static_cast<std::int16_t>(h);
   DiscPlace end;
   DiscPlace start;
-  if (!disc_on_screen(d, x, y2, r, end) || !disc_on_screen(d, x, y1, r, start)) return column_cut<Op>(d, x, y1, y2, h);
+  if (!disc_on_screen(d, x, y2, r, end) || !disc_on_screen(d, x, y1, r, start)) return false;
   // Both discs have the body's centre column and sit on its end rows; each disc's half
   // toward the other lies within the body's rows and its spans within the body's
   // columns, so that only the rows beyond the body's ends add pixels.

@@ -269,6 +269,7 @@ struct Setting {
   std::int16_t xmin, ymin, width, height;  // the window, [pixels] wide and high
   std::int16_t offset_x, offset_y;
   bool xor_mode;
+  std::int16_t spare = 0;  // world units added to the window's width and height
 };
 
 // A random world point in the window or up to `margin` pixels beyond its edges.
@@ -289,8 +290,8 @@ class BoardFigures : public ::testing::Test {
       Driver& d = rig->d();
       driver::set_or_mode(d);
       state::set_zoom(d, static_cast<std::uint16_t>(s.zoom));
-      state::set_clip_window(d, s.xmin, s.ymin, w16(s.xmin + s.width * s.zoom - 1),
-                             w16(s.ymin + s.height * s.zoom - 1));
+      state::set_clip_window(d, s.xmin, s.ymin, w16(s.xmin + s.width * s.zoom - 1 + s.spare),
+                             w16(s.ymin + s.height * s.zoom - 1 + s.spare));
       state::set_screen_offset(d, s.offset_x, s.offset_y);
       for (int i = 0; i < 0x8000; ++i) rig->fb()[i] = static_cast<std::uint8_t>(i * 13 + (i >> 5));
       if (s.xor_mode) driver::set_xor_mode(d);
@@ -424,6 +425,49 @@ TEST_F(BoardFigures, ColumnsAndDiscsAtTheRowsEndsDrawWhatThePlainFormDraws) {
       EXPECT_TRUE(same_drawing(s, [&](Driver& d) { curves::filled_circle(d, x, y1, r); },
                                [&](Driver& d) { plain_disc(d, x, y1, r, c.zoom); }))
           << "disc " << c.x << " " << c.y1 << " r " << r << describe(s);
+    }
+  }
+}
+
+// Bars and columns above zoom 1 across each edge of the window, across the screen's
+// edges, wholly beside the window, and with centres and half widths off the pixel grid;
+// in windows that end on a pixel's last world unit and in windows that do not (spare),
+// where the window's last pixel holds only part of a pixel's world units.
+TEST_F(BoardFigures, BarsAndColumnsCutAboveZoomOneDrawWhatThePlainFormDraws) {
+  struct Cut {
+    int x1, y1, x2, y2;  // [pixels of the window], times the zoom, plus sub
+    int sub, width;      // sub: world units added to every coordinate; width in pixels
+  };
+  const Cut cuts[] = {
+      {-20, 50, 40, 50, 0, 9},   {-3, 80, 30, 80, 1, 12},   {150, 50, 210, 50, 2, 7},    {190, 60, 230, 60, 3, 14},
+      {60, -4, 120, -4, 1, 11},  {60, 2, 120, 2, 0, 16},    {60, 98, 100, 98, 2, 10},    {60, 104, 100, 104, 3, 5},
+      {-50, 30, -10, 30, 0, 9},  {70, 300, 120, 300, 1, 9}, {50, -30, 50, 40, 0, 9},     {30, 60, 30, 130, 1, 13},
+      {-2, 40, -2, 80, 2, 12},   {199, 20, 199, 70, 3, 8},  {203, 20, 203, 70, 1, 15},   {80, 90, 80, 160, 0, 6},
+      {100, 1, 100, 3, 2, 14},   {100, 96, 100, 99, 1, 16}, {400, 40, 400, 90, 0, 9},    {120, 50, 120, 50, 1, 10},
+  };
+  struct Place {
+    int xmin, ymin, width, height, offset_x, offset_y, spare;
+  };
+  // A window inside the screen, one past its right and bottom edges, one past its left
+  // and top edges; the spare world units make the last pixel a part one.
+  const Place places[] = {{0, 0, 200, 100, 60, 30, 0},    {-400, 300, 200, 100, 600, 300, 0},
+                          {100, -80, 200, 100, -40, -20, 0}, {0, 0, 200, 100, 60, 30, 1},
+                          {-400, 300, 200, 100, 600, 300, 2}};
+  for (const bool xor_mode : {false, true}) {
+    for (int zoom = 2; zoom <= 4; ++zoom) {
+      for (const Place& p : places) {
+        const Setting s{zoom,       w16(p.xmin),     w16(p.ymin), w16(p.width), w16(p.height),
+                        w16(p.offset_x), w16(p.offset_y), xor_mode,   w16(p.spare * (zoom - 1))};
+        for (const Cut& c : cuts) {
+          auto world = [&](int v, int base) { return w16(base + v * zoom + c.sub); };
+          const auto x1 = world(c.x1, p.xmin), y1 = world(c.y1, p.ymin), x2 = world(c.x2, p.xmin),
+                     y2 = world(c.y2, p.ymin);
+          const auto wd = w16(c.width * zoom + c.sub);
+          EXPECT_TRUE(same_drawing(s, [&](Driver& d) { curves::thick_segment(d, x1, y1, x2, y2, wd, 2); },
+                                   [&](Driver& d) { plain_axis_segment(d, x1, y1, x2, y2, wd, true); }))
+              << "segment " << x1 << " " << y1 << " " << x2 << " " << y2 << " w " << wd << describe(s);
+        }
+      }
     }
   }
 }
