@@ -108,6 +108,46 @@ void disc_cut(const Driver& d, std::int16_t x, std::int16_t y, const DiscPlace& 
   last_q = lq;
 }
 
+// At zoom 1, with the disc's world extent and the window's mapped columns and rows all
+// within 16 bits (no sum wraps), disc_cut's spans without the mapping: the window's
+// columns and rows on the screen found once, each span the centre's pixel moved by q
+// columns either way cut to them, each row kept where it lies within them.
+[[maybe_unused, gnu::always_inline]] inline bool cut_at_zoom_one(const Driver& d, std::int16_t x, std::int16_t y,
+                                                   const DiscPlace& place) {
+  const state::ClipWindow& w = d.state.window;
+  const std::int32_t rp = place.rp;
+  return d.state.zoom == 1 && w.xmin <= w.xmax && w.ymin <= w.ymax && x - rp >= -0x8000 && x + rp <= 0x7FFF &&
+         y - rp >= -0x8000 && y + rp <= 0x7FFF && d.state.offset.x + (std::int32_t{w.xmax} - w.xmin) <= 0x7FFF &&
+         d.state.offset.y + (std::int32_t{w.ymax} - w.ymin) <= 0x7FFF;
+}
+
+template <class Op>
+void disc_cut_at_zoom_one(const Driver& d, std::int16_t x, std::int16_t y, const DiscPlace& place,
+                          std::int32_t& last_p, std::int32_t& last_q) {
+  const state::ClipWindow& w = d.state.window;
+  const raster::Blitter<Op> b(d);
+  const std::int32_t column = std::int32_t{x} - w.xmin + d.state.offset.x;
+  const std::int32_t row = std::int32_t{y} - w.ymin + d.state.offset.y;
+  const std::int32_t first_column = max32(d.state.offset.x, 0);
+  const std::int32_t last_column = min32(d.state.offset.x + (std::int32_t{w.xmax} - w.xmin), raster::kLastColumn);
+  const std::int32_t first_row = max32(d.state.offset.y, 0);
+  const std::int32_t last_row =
+      min32(d.state.offset.y + (std::int32_t{w.ymax} - w.ymin), std::int32_t{lines::kLastAddressableRow});
+  std::int32_t lp = 0;
+  std::int32_t lq = 0;
+  for_each_row_pair(place.rp, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
+    lp = p;
+    lq = q;
+    const std::int32_t lo = max32(column - q, first_column);
+    const std::int32_t hi = min32(column + q, last_column);
+    if (lo > hi) return;
+    if (row + p >= first_row && row + p <= last_row) b.row(row + p).span(lo, hi);
+    if (row - p >= first_row && row - p <= last_row) b.row(row - p).span(lo, hi);
+  });
+  last_p = lp;
+  last_q = lq;
+}
+
 }  // namespace
 
 // place_disc's body: in line in the host's filled_circle, called in the real image's.
@@ -155,6 +195,7 @@ void filled_circle(Driver& d, std::int16_t x, std::int16_t y, std::int16_t r) {
     raster::with_write_mode(d, [&](auto op) {
       using Op = decltype(op);
       if (place.on_screen) disc_on_screen<Op>(d, place.column, place.row, place.rp, last_p, last_q);
+      else if (cut_at_zoom_one(d, x, y, place)) disc_cut_at_zoom_one<Op>(d, x, y, place, last_p, last_q);
       else disc_cut<Op>(d, x, y, place, last_p, last_q);
     });
     // Where line draws the spans it leaves CurrentPoint at the last one's end too.

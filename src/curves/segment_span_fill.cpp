@@ -407,6 +407,11 @@ struct RowPass {
   std::int32_t dir;
   std::int32_t base;
   std::int32_t to_world;
+  // The table, for a pass cut by the window's rows or the screen's columns (rows
+  // without a record are walked but not written).
+  Byte* records = nullptr;
+  std::int32_t first_row = 0;
+  std::int32_t count = 0;
 };
 
 // A row whose record may hold a short side's pixels already: the record widened to lo
@@ -423,6 +428,29 @@ template <class Op, class Byte>
   draw_span(b, row, lo, hi);
   row += dir;
   record += 4 * dir;
+}
+
+// merge_row for a pass that may leave the table or the screen: a row without a record
+// (beyond the window's rows) is only passed over, and a span is cut to the screen, as
+// draw_rows cuts it (the table's rows may begin above the screen). The record keeps the
+// whole span.
+template <class Op, class Byte>
+[[gnu::always_inline]] inline void merge_cut_row(RowPass<Op, Byte>& pass, std::int32_t lo, std::int32_t hi) {
+  const std::int32_t i = pass.row - pass.first_row;
+  if (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(pass.count)) {
+    Byte* record = pass.records + 4 * i;
+    std::int16_t v[2];
+    std::memcpy(v, record, 4);
+    lo = min32(lo, v[0] + pass.base);
+    hi = max32(hi, v[1] + pass.base);
+    store_record(record, lo, hi, pass.to_world);
+    lo = max32(lo, 0);
+    hi = min32(hi, raster::kLastColumn);
+    if (lo <= hi && static_cast<std::uint32_t>(pass.row) <= raster::kLastRow) {
+      draw_span(pass.blitter, pass.row, lo, hi);
+    }
+  }
+  pass.row += pass.dir;
 }
 
 // The next `count` rows that both sides run in, with neither side's first or last row
@@ -495,17 +523,35 @@ template <class Op, class Slope, class Byte>
 // one side runs alone and in the first and last rows the two share. Rows between the
 // sides (delta > n + 1) hold the short sides' pixels alone. One pass instead of a walk
 // into the table and a pass over it.
-template <class Op, class Slope, class Byte>
+// With kCut the pass may leave the table and the screen (merge_cut_row), its rows in
+// plain loops.
+template <bool kCut, class Op, class Slope, class Byte>
 [[gnu::noinline]] void fill_between(RowPass<Op, Byte>& pass, const Slope& slope, typename Slope::Side first,
                                     typename Slope::Side second, std::int32_t delta, std::int32_t n) {
   auto merge = [&pass](std::int32_t lo, std::int32_t hi) __attribute__((always_inline)) {
-    merge_row(pass.blitter, pass.record, pass.row, pass.dir, pass.base, pass.to_world, lo, hi);
+    if constexpr (kCut) {
+      merge_cut_row(pass, lo, hi);
+    } else {
+      merge_row(pass.blitter, pass.record, pass.row, pass.dir, pass.base, pass.to_world, lo, hi);
+    }
+  };
+  auto alone = [&](typename Slope::Side& side, std::int32_t count) __attribute__((always_inline)) {
+    if constexpr (kCut) {
+      for (; count > 0; --count) {
+        std::int32_t l;
+        std::int32_t h;
+        slope.run_last(side, l, h);
+        merge_cut_row(pass, l, h);
+      }
+    } else {
+      fill_alone(pass, slope, side, count);
+    }
   };
   std::int32_t lo;
   std::int32_t hi;
   std::int32_t lo2;
   std::int32_t hi2;
-  fill_alone(pass, slope, first, min32(delta, n + 1));
+  alone(first, min32(delta, n + 1));
   if (delta <= n + 1) {
     if (delta <= n) {
       // The rows both sides run in: the first and the last (the same when delta = n)
@@ -514,9 +560,17 @@ template <class Op, class Slope, class Byte>
       slope.run_last(second, lo2, hi2);
       merge(min32(lo, lo2), max32(hi, hi2));
       if (n - delta - 1 > 0) {
-        // One loop for each row direction: its steps are constants.
-        if (pass.dir > 0) fill_inside<1>(pass, slope, first, second, n - delta - 1);
-        else fill_inside<-1>(pass, slope, first, second, n - delta - 1);
+        if constexpr (kCut) {
+          for (std::int32_t i = n - delta - 1; i > 0; --i) {
+            slope.run(first, lo, hi);
+            slope.run(second, lo2, hi2);
+            merge_cut_row(pass, min32(lo, lo2), max32(hi, hi2));
+          }
+        } else {
+          // One loop for each row direction: its steps are constants.
+          if (pass.dir > 0) fill_inside<1>(pass, slope, first, second, n - delta - 1);
+          else fill_inside<-1>(pass, slope, first, second, n - delta - 1);
+        }
       }
       if (delta < n) {
         slope.run_last(first, lo, hi);
@@ -524,10 +578,21 @@ template <class Op, class Slope, class Byte>
         merge(min32(lo, lo2), max32(hi, hi2));
       }
     }
-    fill_alone(pass, slope, second, delta);
+    alone(second, delta);
     return;
   }
   for (std::int32_t i = n + 1; i < delta; ++i) {
+    if constexpr (kCut) {
+      // A row between the sides holds only a short side's pixels, if any.
+      const std::int32_t r = pass.row - pass.first_row;
+      std::int16_t v[2] = {1, 0};
+      if (static_cast<std::uint32_t>(r) < static_cast<std::uint32_t>(pass.count)) {
+        std::memcpy(v, pass.records + 4 * r, 4);
+      }
+      if (v[0] <= v[1]) merge_cut_row(pass, v[0] + pass.base, v[1] + pass.base);
+      else pass.row += pass.dir;
+      continue;
+    }
     std::int16_t v[2];
     std::memcpy(v, pass.record, 4);
     if (v[0] <= v[1]) {
@@ -537,7 +602,7 @@ template <class Op, class Slope, class Byte>
       pass.record += 4 * pass.dir;
     }
   }
-  fill_alone(pass, slope, second, n + 1);
+  alone(second, n + 1);
 }
 
 // The rows of a parallelogram A, B, C, D in screen pixels (A-C and B-D parallel,
@@ -545,9 +610,11 @@ template <class Op, class Slope, class Byte>
 // sides A-B and C-D already in the table with columns relative to `base`: the long
 // sides walked as scan_edge walks them, from their left ends (x-major) or upper ends
 // (y-major), both in the same row direction since they are parallel.
-template <class Op, class Byte>
-void fill_parallelogram(const Driver& d, Byte* records, std::int32_t first_row, const PixelPoint (&px)[4],
-                        std::int32_t base, std::int32_t to_world) {
+// With kCut the rows beyond the table's are walked without a write and the spans are
+// cut to the screen's columns (`count`: the table's records).
+template <bool kCut, class Op, class Byte>
+void fill_parallelogram(const Driver& d, Byte* records, std::int32_t first_row, std::int32_t count,
+                        const PixelPoint (&px)[4], std::int32_t base, std::int32_t to_world) {
   const std::int32_t adx = abs32(px[2].column - px[0].column);
   const std::int32_t ady = abs32(px[2].row - px[0].row);
   // The ends the walks start from: A and B, or C and D when those are the left (x-major)
@@ -562,11 +629,13 @@ void fill_parallelogram(const Driver& d, Byte* records, std::int32_t first_row, 
   auto run_sides = [&](const auto& slope) __attribute__((always_inline)) {
     const std::int32_t delta = (s2.row - s1.row) * dir;
     const std::int32_t start = delta >= 0 ? s1.row : s2.row;
-    RowPass<Op, Byte> pass{raster::Blitter<Op>(d), records + 4 * (start - first_row), start, dir, base, to_world};
+    // (A cut pass finds each record from its row: the walk's own may lie beyond the table.)
+    RowPass<Op, Byte> pass{raster::Blitter<Op>(d), kCut ? records : records + 4 * (start - first_row),
+                           start, dir, base, to_world, records, first_row, count};
     if (delta >= 0) {
-      fill_between(pass, slope, slope.side(s1, f1, adx, ady), slope.side(s2, f2, adx, ady), delta, ady);
+      fill_between<kCut>(pass, slope, slope.side(s1, f1, adx, ady), slope.side(s2, f2, adx, ady), delta, ady);
     } else {
-      fill_between(pass, slope, slope.side(s2, f2, adx, ady), slope.side(s1, f1, adx, ady), -delta, ady);
+      fill_between<kCut>(pass, slope, slope.side(s2, f2, adx, ady), slope.side(s1, f1, adx, ady), -delta, ady);
     }
   };
   if (shallow) {
@@ -666,18 +735,28 @@ bool span_fill(Driver& d, const WidePoint (&corner)[4], const RoundEnds& ends) {
     // its long sides are walked with the rows' writes.
     const std::int32_t adx = abs32(px[2].column - px[0].column);
     const std::int32_t ady = abs32(px[2].row - px[0].row);
-    if (d.state.zoom == 1 && ady != 0 && adx != ady && least.column >= 0 && most.column <= raster::kLastColumn &&
-        least.row >= 0 && walk_within(t, px[0], px[3]) && walk_within(t, px[1], px[2])) {
-      scan_edge(t, px[0], px[1]);
-      scan_edge(t, px[2], px[3]);
-      PixelPoint screen[4];
+    // Cut by the window's rows or the screen's sides, the same walk passes over the rows
+    // without a record and cuts the spans to the screen, as long as the columns stay
+    // well within 16 bits (no record is clamped and none comes round onto the screen).
+    if (d.state.zoom == 1 && ady != 0 && adx != ady) {
+      const bool whole = least.column >= 0 && most.column <= raster::kLastColumn && least.row >= 0 &&
+                         walk_within(t, px[0], px[3]) && walk_within(t, px[1], px[2]);
+      if (whole || (least.column >= -0x4000 && most.column <= 0x4000)) {
+        scan_edge(t, px[0], px[1]);
+        scan_edge(t, px[2], px[3]);
+        PixelPoint screen[4];
 #pragma GCC unroll 1
-      for (int k = 0; k < 4; ++k) screen[k] = {px[k].column + base, px[k].row};
-      const std::int32_t to_world = d.state.window.xmin - d.state.offset.x;
-      raster::with_write_mode(d, [&](auto op) {
-        fill_parallelogram<decltype(op)>(d, t.records, t.first_row, screen, base, to_world);
-      });
-      return true;
+        for (int k = 0; k < 4; ++k) screen[k] = {px[k].column + base, px[k].row};
+        const std::int32_t to_world = d.state.window.xmin - d.state.offset.x;
+        raster::with_write_mode(d, [&](auto op) {
+          if (whole) {
+            fill_parallelogram<false, decltype(op)>(d, t.records, t.first_row, t.count, screen, base, to_world);
+          } else {
+            fill_parallelogram<true, decltype(op)>(d, t.records, t.first_row, t.count, screen, base, to_world);
+          }
+        });
+        return true;
+      }
     }
   }
   // A-C, A-B, B-D, C-D.

@@ -173,4 +173,89 @@ TEST(PlainForms, GeneralSegmentsAtTheScreensEdgesDrawTheSame) {
 }
 
 }  // namespace
+// The same fill at zoom 1 where the window's first or last row or the screen's side cuts
+// it: segments across each edge of a window inside the screen, and of one larger than
+// the screen (its rows above and below it, its columns past both sides), steep and
+// shallow, rising and falling, thin and wide, in both write modes; every table shown
+// as above.
+TEST(PlainForms, GeneralSegmentsCutByTheWindowDrawTheSame) {
+  struct View {
+    const char* setup;
+    int xmin, ymin, xmax, ymax;  // the window
+    int left;                    // the world x of the screen's first column
+  };
+  const View views[] = {
+      {"set_clip_window 0 0 599 299\nset_screen_offset 60 24\n", 0, 0, 599, 299, -60},
+      {"set_clip_window -100 -50 899 449\nset_screen_offset -40 -30\n", -100, -50, 899, 449, -60},
+  };
+  struct Move {
+    int dx, dy;
+  };
+  const Move moves[] = {{40, -90}, {-25, 110}, {100, 31}, {-130, -17}, {7, 60}};
+  for (const char* mode : {"set_or_mode", "set_xor_mode"}) {
+    for (const View& v : views) {
+      std::string s = std::string("open_graphics _ 1 _\n") + v.setup + mode + "\n";
+      const int mx = (v.xmin + v.xmax) / 2;
+      const int my = (v.ymin + v.ymax) / 2;
+      // Each edge's middle, each corner, and the screen's sides.
+      const int anchors[][2] = {{mx, v.ymin}, {mx, v.ymax}, {v.xmin, my}, {v.xmax, my}, {v.xmin, v.ymin},
+                                {v.xmax, v.ymax}, {v.xmin, v.ymax}, {v.xmax, v.ymin}, {v.left, my},
+                                {v.left + 719, my}};
+      int k = 0;
+      for (const auto& a : anchors) {
+        for (const Move& m : moves) {
+          for (const int width : {1, 12, 41}) {
+            const int x1 = a[0] - m.dx / 2;
+            const int y1 = a[1] - m.dy / 2;
+            const bool shown = k++ % 2 == 0;
+            if (shown) s += "save_rect 0 0 719 15\n";
+            s += "thick_segment " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x1 + m.dx) +
+                 " " + std::to_string(y1 + m.dy) + " " + std::to_string(width) + " " + std::to_string(1 + k % 2) +
+                 "\n";
+            if (shown) s += "restore_rect\n";
+          }
+        }
+      }
+      expect_same(std::string(mode) + " " + v.setup, s);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Filled discs (obrounds with equal halves) and obrounds at zoom 1 that the window's edges or the screen's cut: each
+// edge's middle and each corner of a window inside the screen and of one larger than it,
+// centres on the edge and a little to either side, small and large, in both write modes.
+TEST(PlainForms, DiscsCutByTheWindowDrawTheSame) {
+  struct View {
+    const char* setup;
+    int xmin, ymin, xmax, ymax;  // the window
+  };
+  const View views[] = {
+      {"set_clip_window 0 0 599 299\nset_screen_offset 60 24\n", 0, 0, 599, 299},
+      {"set_clip_window -100 -50 899 449\nset_screen_offset -40 -30\n", -100, -50, 899, 449},
+      {"set_clip_window 30000 -32000 32767 -31800\nset_screen_offset 10 100\n", 30000, -32000, 32767, -31800},
+  };
+  for (const char* mode : {"set_or_mode", "set_xor_mode"}) {
+    for (const View& v : views) {
+      std::string s = std::string("open_graphics _ 1 _\n") + v.setup + mode + "\n";
+      const int mx = (v.xmin + v.xmax) / 2;
+      const int my = (v.ymin + v.ymax) / 2;
+      const int anchors[][2] = {{mx, v.ymin}, {mx, v.ymax}, {v.xmin, my}, {v.xmax, my},
+                                {v.xmin, v.ymin}, {v.xmax, v.ymax}, {v.xmin, v.ymax}, {v.xmax, v.ymin}};
+      for (const auto& a : anchors) {
+        for (const int shift : {-9, 0, 6}) {
+          for (const int r : {1, 4, 13, 40}) {
+            const std::string x = std::to_string(std::clamp(a[0] + shift, -32768, 32767));
+            const std::string y = std::to_string(std::clamp(a[1] - shift, -32768, 32767));
+            s += "obround " + x + " " + y + " " + std::to_string(r) + " " + std::to_string(r) + " 1\n";
+            s += "obround " + x + " " + y + " " + std::to_string(r + 5) + " " + std::to_string(r) + " 1\n";
+          }
+        }
+      }
+      expect_same(std::string(mode) + " " + v.setup, s);
+      if (HasFailure()) return;
+    }
+  }
+}
+
 }  // namespace doz::testing
