@@ -110,20 +110,15 @@ template <class Op>
   for (std::int32_t at = first; at <= last; ++at) b.row(at).span(from, to);
 }
 
-// The bar above zoom 1 where the window or the screen cuts it: with the window mapped
-// as v / z, the body's pixel box and the discs' centre pixels, every span cut to the
-// window's pixels on the screen. The discs' rows lie within the body's: a disc row's
+// The bar's rows in screen pixels, every span cut to the window's pixels `box`: body
+// columns left to right and rows top to bottom, the discs' centres in row `row` on the
+// body's end columns, radius rp. The discs' rows lie within the body's: a disc row's
 // spans meet the body's span in one span, and the body's rows beyond the discs are its
-// span alone.
+// span alone (at zoom 1 there are none).
 template <class Op>
-[[gnu::noinline]] bool bar_zoomed(Driver& d, const ScreenBox& box, std::int32_t z, std::int32_t lo, std::int32_t hi,
-                                  std::int16_t y, std::int32_t h) {
-  const state::ClipWindow& w = d.state.window;
-  const state::Point o = d.state.offset;
-  const std::int32_t left = floor_div(lo - w.xmin, z) + o.x, right = floor_div(hi - w.xmin, z) + o.x;
-  const std::int32_t row = floor_div(y - w.ymin, z) + o.y;
-  const std::int32_t top = floor_div(y - h - w.ymin, z) + o.y, bottom = floor_div(y + h - w.ymin, z) + o.y;
-  const std::int32_t rp = h / z;
+[[gnu::always_inline]] inline bool bar_in_box(Driver& d, const ScreenBox& box, std::int32_t left, std::int32_t right,
+                                              std::int32_t row, std::int32_t top, std::int32_t bottom, std::int32_t rp) {
+  // Nothing of it in the box: nothing to draw.
   if (right + rp < box.left || left - rp > box.right || bottom < box.top || top > box.bottom) return true;
   const raster::Blitter<Op> b(d);
   // Wholly in the box: no span needs cutting.
@@ -149,19 +144,13 @@ template <class Op>
   return true;
 }
 
-// The column above zoom 1 where the window or the screen cuts it, likewise: the body's
-// rows, then the discs' rows beyond its ends; false where the body is fewer pixel rows
-// than the discs' radius, so that a disc's inner half would reach past the body.
+// The column's rows likewise: body columns left to right about `column` and rows top
+// to bottom, then the discs' rows (radius rp) beyond its ends; the body at least rp
+// rows long, so that a disc's inner half lies within it.
 template <class Op>
-[[gnu::noinline]] bool column_zoomed(Driver& d, const ScreenBox& box, std::int32_t z, std::int16_t x, std::int32_t lo,
-                                     std::int32_t hi, std::int32_t h) {
-  const state::ClipWindow& w = d.state.window;
-  const state::Point o = d.state.offset;
-  const std::int32_t column = floor_div(x - w.xmin, z) + o.x;
-  const std::int32_t left = floor_div(x - h - w.xmin, z) + o.x, right = floor_div(x + h - w.xmin, z) + o.x;
-  const std::int32_t top = floor_div(lo - w.ymin, z) + o.y, bottom = floor_div(hi - w.ymin, z) + o.y;
-  const std::int32_t rp = h / z;
-  if (bottom - top < rp) return false;
+[[gnu::always_inline]] inline bool column_in_box(Driver& d, const ScreenBox& box, std::int32_t column,
+                                                 std::int32_t left, std::int32_t right, std::int32_t top,
+                                                 std::int32_t bottom, std::int32_t rp) {
   if (right < box.left || left > box.right || bottom + rp < box.top || top - rp > box.bottom) return true;
   const raster::Blitter<Op> b(d);
   if (left >= box.left && right <= box.right && top - rp >= box.top && bottom + rp <= box.bottom) {
@@ -184,10 +173,37 @@ template <class Op>
   return true;
 }
 
+// The bar above zoom 1 where the window or the screen cuts it: with the window mapped
+// as v / z, the body's pixel box and the discs' centre pixels.
+template <class Op>
+[[gnu::noinline]] bool bar_zoomed(Driver& d, const ScreenBox& box, std::int32_t z, std::int32_t lo, std::int32_t hi,
+                                  std::int16_t y, std::int32_t h) {
+  const state::ClipWindow& w = d.state.window;
+  const state::Point o = d.state.offset;
+  const std::int32_t left = floor_div(lo - w.xmin, z) + o.x, right = floor_div(hi - w.xmin, z) + o.x;
+  const std::int32_t row = floor_div(y - w.ymin, z) + o.y;
+  const std::int32_t top = floor_div(y - h - w.ymin, z) + o.y, bottom = floor_div(y + h - w.ymin, z) + o.y;
+  return bar_in_box<Op>(d, box, left, right, row, top, bottom, h / z);
+}
+
+// The column above zoom 1 where the window or the screen cuts it, likewise; false
+// where the body is fewer pixel rows than the discs' radius.
+template <class Op>
+[[gnu::noinline]] bool column_zoomed(Driver& d, const ScreenBox& box, std::int32_t z, std::int16_t x, std::int32_t lo,
+                                     std::int32_t hi, std::int32_t h) {
+  const state::ClipWindow& w = d.state.window;
+  const state::Point o = d.state.offset;
+  const std::int32_t column = floor_div(x - w.xmin, z) + o.x;
+  const std::int32_t left = floor_div(x - h - w.xmin, z) + o.x, right = floor_div(x + h - w.xmin, z) + o.x;
+  const std::int32_t top = floor_div(lo - w.ymin, z) + o.y, bottom = floor_div(hi - w.ymin, z) + o.y;
+  const std::int32_t rp = h / z;
+  if (bottom - top < rp) return false;
+  return column_in_box<Op>(d, box, column, left, right, top, bottom, rp);
+}
+
 // The bar where the window or the screen cuts it (at zoom 1 here, above it in
-// bar_zoomed): the same rows as the bar on
-// the screen, each span cut to the window's pixels on the screen, which is where
-// fill_rect and the discs cut theirs.
+// bar_zoomed): the same rows as the bar on the screen, each span cut to the window's
+// pixels on the screen, which is where fill_rect and the discs cut theirs.
 template <class Op>
 [[maybe_unused]] bool bar_cut(Driver& d, std::int16_t x1, std::int16_t x2, std::int16_t y, std::int32_t h) {
   ScreenBox box;
@@ -199,23 +215,8 @@ template <class Op>
   const state::ClipWindow& w = d.state.window;
   const state::Point o = d.state.offset;
   const std::int32_t left = lo - w.xmin + o.x, right = hi - w.xmin + o.x, row = y - w.ymin + o.y;
-  // Nothing of it in the box: nothing to draw.
-  if (right + h < box.left || left - h > box.right || row + h < box.top || row - h > box.bottom) return true;
-  const raster::Blitter<Op> b(d);
-  // At zoom 1 the discs' radius is h: their rows are the body's. Wholly in the box,
-  // no span needs cutting.
-  if (left - h >= box.left && right + h <= box.right && row - h >= box.top && row + h <= box.bottom) {
-    for_each_row_pair(h, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
-      b.row(row + p).span(left - q, right + q);
-      b.row(row - p).span(left - q, right + q);
-    });
-    return true;
-  }
-  for_each_row_pair(h, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
-    cut_span(b, box, row + p, left - q, right + q);
-    cut_span(b, box, row - p, left - q, right + q);
-  });
-  return true;
+  // At zoom 1 the discs' radius is h: their rows are the body's.
+  return bar_in_box<Op>(d, box, left, right, row, row - h, row + h, h);
 }
 
 // The column where the window or the screen cuts it, likewise (above zoom 1 in
@@ -232,26 +233,7 @@ template <class Op>
   const state::ClipWindow& w = d.state.window;
   const state::Point o = d.state.offset;
   const std::int32_t column = x - w.xmin + o.x, top = lo - w.ymin + o.y, bottom = hi - w.ymin + o.y;
-  if (column + h < box.left || column - h > box.right || bottom + h < box.top || top - h > box.bottom) return true;
-  const raster::Blitter<Op> b(d);
-  if (column - h >= box.left && column + h <= box.right && top - h >= box.top && bottom + h <= box.bottom) {
-    column_rows(b, top, bottom, column - h, column + h);
-    for_each_row_pair(h, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
-      if (p == 0) return;
-      b.row(top - p).short_span(column - q, column + q);
-      b.row(bottom + p).short_span(column - q, column + q);
-    });
-    return true;
-  }
-  const std::int32_t first = max32(top, box.top), last = min32(bottom, box.bottom);
-  const std::int32_t from = max32(column - h, box.left), to = min32(column + h, box.right);
-  if (from <= to) column_rows(b, first, last, from, to);
-  for_each_row_pair(h, [&](std::int32_t p, std::int32_t q) __attribute__((always_inline)) {
-    if (p == 0) return;
-    cut_span<Op, true>(b, box, top - p, column - q, column + q);
-    cut_span<Op, true>(b, box, bottom + p, column - q, column + q);
-  });
-  return true;
+  return column_in_box<Op>(d, box, column, column - h, column + h, top, bottom, h);
 }
 
 // The bar under the combining step Op (OrOp alone: see rounded_bar.h).
