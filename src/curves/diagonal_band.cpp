@@ -515,44 +515,22 @@ bool draw_through_masks(Driver& d, std::int32_t slope, std::int32_t centre, bool
   return fits;
 }
 
-// At zoom 1, with every line of the band inside the window and its pixels on the
-// addressable screen, each line is a diagonal along the band (the ends moved by the
-// screen offset less the window's corner), one run in the masks: added as that run,
-// the rows covered once. False, with nothing drawn, where a line is not such a
-// diagonal or the masks cannot hold it.
-template <bool kXor>
+// At zoom 1 each line of the band is a diagonal along it (the ends moved by the screen
+// offset less the window's corner), one run in the masks. kCut false: every line lies
+// inside the window with its pixels on the addressable screen, rows row_lo to row_hi,
+// covered once; kCut true: the band crosses the window's edge, no coordinate wraps
+// around, and each line is cut to the window by its step range, its ends checked
+// against the addressable screen. False, with nothing drawn, where a line is not such
+// a diagonal, an end is off the addressable screen or the masks cannot hold it.
+template <bool kXor, bool kCut>
 [[maybe_unused]] bool band_at_zoom_one(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                                        std::int16_t y2, std::int32_t ox, std::int32_t oy, std::int32_t slope,
-                                       std::int32_t centre, std::int32_t row_lo, std::int32_t row_hi) {
+                                       std::int32_t centre, std::int32_t row_lo = 0, std::int32_t row_hi = 0) {
   const state::ClipWindow& w = d.state.window;
   const std::int32_t dx = d.state.offset.x - w.xmin;
   const std::int32_t dy = d.state.offset.y - w.ymin;
   RowMasks<kXor> masks(slope, centre);
-  masks.cover_rows(row_lo, row_hi);
-  bool fits = true;
-  for_each_band_line(x1, y1, x2, y2, ox, oy,
-                     [&](int, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by)
-                         __attribute__((always_inline)) {
-                           if (fits && bx - ax != slope * (by - ay)) fits = false;
-                           if (fits) fits = masks.add_along(ax + dx, ay + dy, by + dy);
-                         });
-  if (fits) masks.write(d);
-  return fits;
-}
-
-// At zoom 1 with the band crossing the window's edge and no coordinate wrapping around:
-// each line a diagonal along the band, cut to the window by its step range and moved by
-// the screen offset less the window's corner, one run in the masks. False, with nothing
-// drawn, where a line is not such a diagonal or its ends are not on the addressable
-// screen, or the masks cannot hold it.
-template <bool kXor>
-[[maybe_unused]] bool band_cut_at_zoom_one(Driver& d, std::int16_t x1, std::int16_t y1, std::int16_t x2,
-                                           std::int16_t y2, std::int32_t ox, std::int32_t oy, std::int32_t slope,
-                                           std::int32_t centre) {
-  const state::ClipWindow& w = d.state.window;
-  const std::int32_t dx = d.state.offset.x - w.xmin;
-  const std::int32_t dy = d.state.offset.y - w.ymin;
-  RowMasks<kXor> masks(slope, centre);
+  if constexpr (!kCut) masks.cover_rows(row_lo, row_hi);
   bool fits = true;
   for_each_band_line(x1, y1, x2, y2, ox, oy,
                      [&](int, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by)
@@ -562,9 +540,13 @@ template <bool kXor>
                              fits = false;
                              return;
                            }
-                           Point p, q;
-                           if (!clip_diagonal(w, ax, ay, bx, by, p, q)) return;
-                           fits = masks.add_along_checked(p.x + dx, p.y + dy, q.x + dx, q.y + dy);
+                           if constexpr (kCut) {
+                             Point p, q;
+                             if (!clip_diagonal(w, ax, ay, bx, by, p, q)) return;
+                             fits = masks.add_along_checked(p.x + dx, p.y + dy, q.x + dx, q.y + dy);
+                           } else {
+                             fits = masks.add_along(ax + dx, ay + dy, by + dy);
+                           }
                          });
   if (fits) masks.write(d);
   return fits;
@@ -591,8 +573,8 @@ template <bool kXor>
     const std::int32_t row_lo = min32(y1, y2) - abs32(oy) - 1 + dy;
     const std::int32_t row_hi = max32(y1, y2) + abs32(oy) + 1 + dy;
     if (column_lo >= 0 && column_hi <= raster::kLastColumn && row_lo >= 0 && row_hi <= lines::kLastAddressableRow)
-      return band_at_zoom_one<kXor>(d, x1, y1, x2, y2, ox, oy, slope,
-                                    x1 + dx - slope * (y1 + dy), row_lo, row_hi);
+      return band_at_zoom_one<kXor, false>(d, x1, y1, x2, y2, ox, oy, slope,
+                                           x1 + dx - slope * (y1 + dy), row_lo, row_hi);
   }
   // The start point's pixel by the mapping's own rule, also where it lies outside the
   // window; a mapping that is not the plain quotient only makes the masks fail.
@@ -608,7 +590,7 @@ template <bool kXor>
                          min32(x1, x2) - abs32(ox) - 1 >= -32768 && max32(x1, x2) + abs32(ox) + 1 <= 32767 &&
                          min32(y1, y2) - abs32(oy) - 1 >= -32768 && max32(y1, y2) + abs32(oy) + 1 <= 32767;
   if (z == 1 && !inside && unwrapped && !skip_repeats)
-    return band_cut_at_zoom_one<kXor>(d, x1, y1, x2, y2, ox, oy, slope, centre);
+    return band_at_zoom_one<kXor, true>(d, x1, y1, x2, y2, ox, oy, slope, centre);
   // Stepping the coordinates needs the mapping to be the exact quotient: a table built
   // for this factor, and the band (inside the window) or else the whole window within
   // the part of the table that set_zoom built.
